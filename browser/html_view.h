@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zelvaran {
+
+// What the reader needs of an embedded HTML browser. Addresses and texts are
+// windows-1256; an implementation converts them at its edge.
+class HtmlView {
+ public:
+  virtual ~HtmlView() = default;
+
+  // Loads the file named by the part of the address before the first "?" and
+  // keeps the whole address, parameters included, as the current address. A
+  // bare absolute path is taken as a file address.
+  virtual void navigate(const std::string& address) = 0;
+
+  // The address of the document on display, parameters included.
+  virtual std::string currentAddress() const = 0;
+
+  // Sets the inner HTML of the first element inside the body, in document
+  // order, whose id equals elementId ignoring case. Returns false when there
+  // is no such element (no error). Throws ReaderError "Invalid HTML document"
+  // when there is no document, and "Can't find <body> element" when it has no
+  // body. An asynchronous view may report those two errors later, through the
+  // application's error handler, and return true.
+  virtual bool setInnerHtml(std::string_view elementId, const std::string& html) = 0;
+
+  // Scrolls the document on display to its top left.
+  virtual void scrollToTopLeft() = 0;
+
+  // The plain text of the current selection (empty when nothing is selected).
+  virtual std::string selectedText() const = 0;
+};
+
+}  // namespace zelvaran

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+struct sqlite3;
+
+namespace zelvaran {
+
+class CatalogQuery;
+
+// The one catalogue connection: the Jet (or SQLite) file loaded into an
+// in-memory SQLite database, read-only from then on.
+class CatalogConnection {
+ public:
+  // Opens the Jet 4 or SQLite file at path; throws CatalogError naming the file
+  // and what is wrong.
+  static std::unique_ptr<CatalogConnection> open(const std::string& path);
+
+  ~CatalogConnection();
+  CatalogConnection(const CatalogConnection&) = delete;
+  CatalogConnection& operator=(const CatalogConnection&) = delete;
+
+  // A short-lived data set with an empty SELECT text, owned by the caller.
+  CatalogQuery newCatalogQuery();
+
+  sqlite3* handle() const { return db_; }
+
+  // Takes ownership of an in-memory database that already holds both tables.
+  explicit CatalogConnection(sqlite3* db);
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+}  // namespace zelvaran

@@ -1,0 +1,27 @@
+#include "catalog/catalog_settings.h"
+
+#include <utility>
+
+namespace zelvaran {
+
+CatalogSettings makeCatalogSettings(std::string appPath) {
+  if (appPath.empty() || appPath.back() != '/') appPath.push_back('/');
+  CatalogSettings settings;
+  settings.appPath = std::move(appPath);
+  // The data folder is spelled in lower case: this file system tells case apart.
+  settings.dataPath = settings.appPath + "data/";
+  return settings;
+}
+
+std::string catalogFilePath(const CatalogSettings& settings) {
+  return settings.dataPath + settings.dbFileName;
+}
+
+std::string menuCachePath(const CatalogSettings& settings) { return settings.dataPath + "_M.html"; }
+
+std::string connectionString(const CatalogSettings& settings) {
+  return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + settings.appPath + "Data\\" +
+         settings.dbFileName + ";Persist Security Info=False";
+}
+
+}  // namespace zelvaran

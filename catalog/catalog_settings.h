@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+namespace zelvaran {
+
+// Names of the paths, tables and columns of the catalogue; fixed at start-up.
+// Every value is windows-1256 text (ASCII in practice).
+struct CatalogSettings {
+  std::string appPath;  // directory of the executable, ending in '/'
+  std::string dataPath;  // appPath + "data/"
+  std::string dbFileName = "info.dat";
+  std::string groupTable = "prayergroups2";
+  std::string prayerTable = "prayer2";
+  std::string groupIdField = "id";
+  std::string fatherIdField = "fatherId";
+  std::string groupNameField = "name";
+  std::string groupOrder = "`_order`";
+  std::string prayerIdField = "id";
+  std::string textField = "_text";
+  std::string translateField = "translate";
+  std::string prayerGroupField = "groupId";
+  std::string prayerOrder = "`_order` + `id`";
+};
+
+// Settings for an executable in appPath (a trailing '/' is added if missing).
+CatalogSettings makeCatalogSettings(std::string appPath);
+
+// dataPath + dbFileName: the file that is opened.
+std::string catalogFilePath(const CatalogSettings& settings);
+
+// dataPath + "_M.html".
+std::string menuCachePath(const CatalogSettings& settings);
+
+// The provider text of the original catalogue connection, kept for the record;
+// the opening itself goes through CatalogConnection.
+std::string connectionString(const CatalogSettings& settings);
+
+}  // namespace zelvaran
