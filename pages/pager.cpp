@@ -1,0 +1,69 @@
+#include "pages/pager.h"
+
+#include <string_view>
+
+#include "catalog/codec.h"
+
+namespace zelvaran {
+namespace {
+
+struct PagerLabels {
+  std::string first, previous, next, last;
+};
+
+const PagerLabels& labels() {
+  static const PagerLabels kLabels{
+      codec::fromUtf8("\"> صفحه اول </a></td>"),
+      codec::fromUtf8("\"> صفحه قبل </a></td>"),
+      codec::fromUtf8("\"> صفحه بعد </a></td>"),
+      codec::fromUtf8("\"> صفحه آخر </a></td>"),
+  };
+  return kLabels;
+}
+
+}  // namespace
+
+std::string pagerHtml(const PageState& state, const std::string& indexPath) {
+  if (state.totalCount <= state.pageSize) return {};
+  // Counted wide: a page number from the address may be near the int limits.
+  const long long current = state.currentPage;
+  long long windowStart = current - 5;
+  if (windowStart < 1) windowStart = 1;
+  long long windowEnd = current + 5;
+  if (windowEnd - windowStart < 10) windowEnd = windowStart + 9;
+  if (windowEnd > state.pageCount) windowEnd = state.pageCount;
+
+  const std::string linkHead =
+      " <td><a class=\"h4\" href=\"" + indexPath + "?id=" + std::to_string(state.currentId);
+  auto pageLink = [&](long long page, std::string_view label) {
+    return linkHead + "?page=" + std::to_string(page) + std::string(label);
+  };
+
+  std::string html =
+      "<table cellpadding=\"3\" cellspacing=\"3\" dir=\"rtl\" align=\"center\" border=\"0\" "
+      "style=\"border:solid 0px blue\"><tr>";
+  if (current > 1) {
+    html += pageLink(1, labels().first);
+    html += pageLink(current - 1, labels().previous);
+  }
+  for (long long n = windowStart; n <= windowEnd; ++n) {
+    const std::string number = std::to_string(n);
+    const std::string label =
+        n == current ? "<b><font color=\"red\">" + number + "</font></b>" : number;
+    html += pageLink(n, "\"> " + label + " </a></td>");
+  }
+  if (current < state.pageCount) {
+    html += pageLink(current + 1, labels().next);
+    html += pageLink(state.pageCount, labels().last);
+  }
+  html += "</tr></table>";
+  return html;
+}
+
+void showPager(PageContext& context) {
+  const std::string html = pagerHtml(context.state, context.indexPath);
+  if (html.empty()) return;
+  context.view.setInnerHtml("google", html);
+}
+
+}  // namespace zelvaran
