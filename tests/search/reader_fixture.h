@@ -1,0 +1,172 @@
+#pragma once
+
+// A small catalogue built in memory and a Reader over it, with the in-memory
+// view, a timer driven by hand and a message box that records its text.
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "browser/memory_html_view.h"
+#include "browser/one_shot_timer.h"
+#include "browser/reader.h"
+#include "catalog/catalog_connection.h"
+#include "catalog/catalog_settings.h"
+#include "catalog/codec.h"
+#include "search/message_box.h"
+
+namespace zelvaran::fixture {
+
+struct Group {
+  int id;
+  int fatherId;
+  std::string name;  // UTF-8
+  double order;
+};
+
+struct Prayer {
+  int id;
+  int groupId;
+  std::string text;       // UTF-8
+  std::string translate;  // UTF-8
+  double order;
+};
+
+// Rows go in in the given order, which is the order an unordered query returns.
+inline std::unique_ptr<CatalogConnection> makeCatalog(const std::vector<Group>& groups,
+                                                      const std::vector<Prayer>& prayers) {
+  sqlite3* db = nullptr;
+  sqlite3_open(":memory:", &db);
+  sqlite3_exec(db,
+               "CREATE TABLE prayergroups2 (id INTEGER NOT NULL, fatherId INTEGER, name TEXT, "
+               "_order REAL, feuilleton TEXT);"
+               "CREATE TABLE prayer2 (id INTEGER NOT NULL, groupId INTEGER, _text TEXT, "
+               "translate TEXT, _order REAL);",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO prayergroups2 VALUES (?, ?, ?, ?, NULL)", -1, &insert,
+                     nullptr);
+  for (const Group& g : groups) {
+    sqlite3_bind_int(insert, 1, g.id);
+    sqlite3_bind_int(insert, 2, g.fatherId);
+    sqlite3_bind_text(insert, 3, g.name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_double(insert, 4, g.order);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  sqlite3_prepare_v2(db, "INSERT INTO prayer2 VALUES (?, ?, ?, ?, ?)", -1, &insert, nullptr);
+  for (const Prayer& p : prayers) {
+    sqlite3_bind_int(insert, 1, p.id);
+    sqlite3_bind_int(insert, 2, p.groupId);
+    sqlite3_bind_text(insert, 3, p.text.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 4, p.translate.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_double(insert, 5, p.order);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  return std::make_unique<CatalogConnection>(db);
+}
+
+// Time by hand: advance() fires the timer once its interval has passed.
+class ManualTimer : public OneShotTimer {
+ public:
+  void start() override {
+    active_ = true;
+    deadline_ = now_ + 1000;
+  }
+  void stop() override { active_ = false; }
+  bool isActive() const override { return active_; }
+
+  // Moves the clock on; returns how many times the timer fired.
+  template <typename Fire>
+  int advance(int ms, Fire fire) {
+    int fired = 0;
+    const long target = now_ + ms;
+    while (active_ && deadline_ <= target) {
+      now_ = deadline_;
+      ++fired;
+      fire();
+    }
+    now_ = target;
+    return fired;
+  }
+  long now() const { return now_; }
+
+ private:
+  bool active_ = false;
+  long now_ = 0;
+  long deadline_ = 0;
+};
+
+class RecordingMessageBox : public MessageBox {
+ public:
+  void showError(const std::string& cp1256Text) override { shown.push_back(cp1256Text); }
+  std::vector<std::string> shown;
+};
+
+// A reader on its own temporary data folder and page file.
+class ReaderRig {
+ public:
+  ReaderRig(const std::vector<Group>& groups, const std::vector<Prayer>& prayers)
+      : dir_(makeDir()),
+        catalog(makeCatalog(groups, prayers)),
+        reader(settingsFor(dir_), (dir_ / "mTemp.html").string(), *catalog, view, timer, box) {
+    view.setDocumentCompleteHandler([this] { reader.WebBrowser1DocumentComplete(); });
+  }
+  ~ReaderRig() { std::filesystem::remove_all(dir_); }
+
+  // Lets the render timer run out.
+  int settle() {
+    return timer.advance(1000, [this] { reader.Timer1Timer(); });
+  }
+  void activate() {
+    reader.FormActivate();
+    settle();
+  }
+  void open(const std::string& address) {
+    view.navigate(address);
+    settle();
+  }
+  // The absolute address of the page file with parameters.
+  std::string link(const std::string& parameters) const { return reader.indexPath() + parameters; }
+  // Selects the drop-down entry of a group id and sets the search box.
+  void setSearch(const std::string& utf8Term, const std::string& groupId, bool exact = false) {
+    SearchBar& bar = reader.searchBar();
+    bar.text = codec::fromUtf8(utf8Term);
+    bar.exact = exact;
+    for (std::size_t i = 0; i < bar.groupIds.size(); ++i) {
+      if (bar.groupIds[i] == groupId) bar.selectedIndex = static_cast<int>(i);
+    }
+  }
+  std::string content() const { return codec::toUtf8(view.innerHtml("page_content")); }
+  std::string pager() const { return codec::toUtf8(view.innerHtml("google")); }
+  const PageState& state() const { return reader.pageState(); }
+
+ private:
+  static std::filesystem::path makeDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zv-reader-XXXXXX").string();
+    std::filesystem::path dir = mkdtemp(pattern.data());
+    std::filesystem::create_directory(dir / "data");
+    return dir;
+  }
+  static CatalogSettings settingsFor(const std::filesystem::path& dir) {
+    return makeCatalogSettings(dir.string());
+  }
+
+  std::filesystem::path dir_;
+
+ public:
+  std::unique_ptr<CatalogConnection> catalog;
+  MemoryHtmlView view;
+  ManualTimer timer;
+  RecordingMessageBox box;
+  Reader reader;
+};
+
+}  // namespace zelvaran::fixture
