@@ -1,11 +1,31 @@
 #include "catalog/catalog_connection.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <array>
 
 #include "catalog/catalog_error.h"
 #include "catalog/catalog_query.h"
+#include "catalog/catalog_settings.h"
+#include "catalog/child_reader.h"
+#include "catalog/file_kind.h"
+#include "catalog/jet_reader.h"
+#include "catalog/memory_store.h"
+#include "catalog/sqlite_reader.h"
 
 namespace zelvaran {
+namespace {
+
+// Generous bound on what the reader may send for a file of this size: text
+// grows at most twofold from its stored form, plus a little per row and value.
+std::uint64_t plausibleOutput(const std::string& path) {
+  struct stat status {};
+  const std::uint64_t size = ::stat(path.c_str(), &status) == 0 ? status.st_size : 0;
+  return 16 * size + (1u << 20);
+}
+
+}  // namespace
 
 CatalogConnection::CatalogConnection(sqlite3* db) : db_(db) {}
 
@@ -16,29 +36,29 @@ CatalogConnection::~CatalogConnection() {
 CatalogQuery CatalogConnection::newCatalogQuery() { return CatalogQuery(*this); }
 
 std::unique_ptr<CatalogConnection> CatalogConnection::open(const std::string& path) {
-  // Interim: SQLite catalogues only, copied into memory as they are.
-  sqlite3* source = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    std::string message = source ? sqlite3_errmsg(source) : "out of memory";
-    sqlite3_close(source);
-    throw CatalogError("Cannot open the catalogue " + path + ": " + message);
+  return open(path, CatalogSettings{});
+}
+
+std::unique_ptr<CatalogConnection> CatalogConnection::open(const std::string& path,
+                                                           const CatalogSettings& settings) {
+  const CatalogFileKind kind = detectCatalogFileKind(path);
+  const std::array<std::string, 2> tables = {settings.groupTable, settings.prayerTable};
+  MemoryStore store(path);
+  if (kind == CatalogFileKind::Jet4) {
+    // libmdb trusts the file it reads; a damaged one may crash it or send it
+    // round in circles, so it reads in a child process of its own.
+    ChildReadLimits limits;
+    limits.maxBytes = plausibleOutput(path);
+    readInChildProcess(
+        path, [&](TableSink& sink) { readJetTables(path, tables, sink); }, store, limits);
+  } else {
+    readSqliteTables(path, tables, store);
   }
-  sqlite3* memory = nullptr;
-  sqlite3_open(":memory:", &memory);
-  sqlite3_backup* backup = sqlite3_backup_init(memory, "main", source, "main");
-  int rc = backup ? sqlite3_backup_step(backup, -1) : SQLITE_ERROR;
-  if (backup) sqlite3_backup_finish(backup);
-  sqlite3_close(source);
-  if (rc != SQLITE_DONE) {
-    std::string message = sqlite3_errmsg(memory);
-    sqlite3_close(memory);
-    throw CatalogError("Cannot read the catalogue " + path + ": " + message);
-  }
-  sqlite3_exec(memory,
-               "CREATE INDEX IF NOT EXISTS zv_group_father ON prayergroups2(fatherId);"
-               "CREATE INDEX IF NOT EXISTS zv_prayer_group ON prayer2(groupId);",
-               nullptr, nullptr, nullptr);
-  return std::make_unique<CatalogConnection>(memory);
+  store.index(settings.groupTable, settings.groupIdField);
+  store.index(settings.groupTable, settings.fatherIdField);
+  store.index(settings.prayerTable, settings.prayerIdField);
+  store.index(settings.prayerTable, settings.prayerGroupField);
+  return std::make_unique<CatalogConnection>(store.release());
 }
 
 }  // namespace zelvaran

@@ -8,14 +8,19 @@ struct sqlite3;
 namespace zelvaran {
 
 class CatalogQuery;
+struct CatalogSettings;
 
 // The one catalogue connection: the Jet (or SQLite) file loaded into an
 // in-memory SQLite database, read-only from then on.
 class CatalogConnection {
  public:
-  // Opens the Jet 4 or SQLite file at path; throws CatalogError naming the file
-  // and what is wrong.
+  // Opens the Jet 4 or SQLite file at path: loads the group and prayer tables
+  // (every column, in file order) into memory and indexes their id, parent and
+  // group columns. Throws CatalogError naming the file and what is wrong.
   static std::unique_ptr<CatalogConnection> open(const std::string& path);
+  // The same, with the table and column names of settings.
+  static std::unique_ptr<CatalogConnection> open(const std::string& path,
+                                                 const CatalogSettings& settings);
 
   ~CatalogConnection();
   CatalogConnection(const CatalogConnection&) = delete;

@@ -67,13 +67,18 @@ void CatalogQuery::open() {
   sqlite3* db = connection_->handle();
   const std::string utf8Sql = codec::toUtf8(sql_);
   sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(db, utf8Sql.c_str(), static_cast<int>(utf8Sql.size()), &raw, nullptr) !=
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v2(db, utf8Sql.c_str(), static_cast<int>(utf8Sql.size()), &raw, &tail) !=
           SQLITE_OK ||
       raw == nullptr) {
     if (raw) sqlite3_finalize(raw);
-    throw CatalogError("The catalogue refused the query \"" + utf8Sql + "\": " + sqlite3_errmsg(db));
+    throw CatalogError("The catalogue refused the query \"" + utf8Sql +
+                       "\": " + sqlite3_errmsg(db));
   }
   std::unique_ptr<sqlite3_stmt, StatementCloser> statement(raw);
+  if (tail && std::string_view(tail).find_first_not_of(" \t\r\n;") != std::string_view::npos) {
+    throw CatalogError("The catalogue runs one statement at a time; refused \"" + utf8Sql + "\"");
+  }
   if (!sqlite3_stmt_readonly(raw)) {
     throw CatalogError("The catalogue is read-only; refused \"" + utf8Sql + "\"");
   }
@@ -102,8 +107,11 @@ void CatalogQuery::open() {
         case SQLITE_NULL:
           break;
         default: {
+          // Converted once here, so that reading a row costs a copy: the store
+          // holds only text that the code page has, which decodes byte for byte.
           auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, c));
-          values[c] = std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(raw, c)));
+          values[c] = codec::fromCodePageUtf8(std::string_view(
+              text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(raw, c))));
         }
       }
     }
@@ -112,7 +120,8 @@ void CatalogQuery::open() {
   if (step != SQLITE_DONE) {
     columns_.clear();
     rows_.clear();
-    throw CatalogError("The catalogue failed while running \"" + utf8Sql + "\": " + sqlite3_errmsg(db));
+    throw CatalogError("The catalogue failed while running \"" + utf8Sql +
+                       "\": " + sqlite3_errmsg(db));
   }
 }
 
@@ -148,7 +157,7 @@ std::string CatalogQuery::fieldText(std::string_view column) const {
   if (!value) return {};
   if (auto* integer = std::get_if<long long>(value)) return std::to_string(*integer);
   if (auto* number = std::get_if<double>(value)) return formatNumber(*number);
-  if (auto* text = std::get_if<std::string>(value)) return codec::fromUtf8(*text);
+  if (auto* text = std::get_if<std::string>(value)) return *text;
   return {};
 }
 
@@ -158,14 +167,15 @@ int CatalogQuery::fieldInteger(std::string_view column) const {
   if (auto* integer = std::get_if<long long>(value)) return clampToInt(*integer);
   if (auto* number = std::get_if<double>(value)) {
     if (!std::isfinite(*number)) return 0;
-    return clampToInt(static_cast<long long>(std::trunc(std::fmax(std::fmin(*number, 9e18), -9e18))));
+    return clampToInt(
+        static_cast<long long>(std::trunc(std::fmax(std::fmin(*number, 9e18), -9e18))));
   }
   if (auto* text = std::get_if<std::string>(value)) {
     long long parsed = 0;
     auto [ptr, ec] = std::from_chars(text->data(), text->data() + text->size(), parsed);
     if (ec != std::errc() || ptr != text->data() + text->size()) {
-      throw CatalogError("The value \"" + *text + "\" of column \"" + std::string(column) +
-                         "\" is not an integer");
+      throw CatalogError("The value \"" + codec::toUtf8(*text) + "\" of column \"" +
+                         codec::toUtf8(column) + "\" is not an integer");
     }
     return clampToInt(parsed);
   }

@@ -45,7 +45,7 @@ class CatalogQuery {
   std::string sql_;
   std::optional<std::string> parameter_;
   std::vector<std::string> columns_;
-  std::vector<std::vector<Value>> rows_;  // texts kept as UTF-8 until read
+  std::vector<std::vector<Value>> rows_;  // texts as windows-1256
   std::size_t row_ = 0;
 };
 

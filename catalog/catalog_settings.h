@@ -7,7 +7,7 @@ namespace zelvaran {
 // Names of the paths, tables and columns of the catalogue; fixed at start-up.
 // Every value is windows-1256 text (ASCII in practice).
 struct CatalogSettings {
-  std::string appPath;  // directory of the executable, ending in '/'
+  std::string appPath;   // directory of the executable, ending in '/'
   std::string dataPath;  // appPath + "data/"
   std::string dbFileName = "info.dat";
   std::string groupTable = "prayergroups2";

@@ -1,10 +1,13 @@
 #include "catalog/codec.h"
 
 #include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <array>
-#include <unordered_map>
+#include <cstdint>
+#include <vector>
 
 namespace zelvaran::codec {
 namespace {
@@ -29,40 +32,21 @@ constexpr std::array<char16_t, 128> kHighHalf = {
     0x0651, 0x00F9, 0x0652, 0x00FB, 0x00FC, 0x200E, 0x200F, 0x06D2,
 };
 
-constexpr char kDrop = 0;  // marker in the best-fit result: emit nothing
+// The highest code point that the code page holds (U+2122, trade mark).
+constexpr char32_t kTableLimit = 0x2123;
 
+// Code point -> byte for everything the code page holds directly; 0 means "not
+// in the code page" (U+0000 itself is handled before the lookup).
 class ReverseTable {
  public:
   ReverseTable() {
-    for (int i = 0; i < 128; ++i) map_[kHighHalf[i]] = static_cast<char>(0x80 + i);
+    for (char32_t c = 0; c < 0x80; ++c) bytes_[c] = static_cast<unsigned char>(c);
+    for (int i = 0; i < 128; ++i) bytes_[kHighHalf[i]] = static_cast<unsigned char>(0x80 + i);
   }
-  // The byte for code point c, kDrop for "emit nothing", or '?' when none fits.
-  char lookup(char32_t c) const {
-    if (c < 0x80) return static_cast<char>(c);
-    if (auto it = map_.find(c); it != map_.end()) return it->second;
-    return bestFit(c);
-  }
+  unsigned char operator()(char32_t c) const { return c < kTableLimit ? bytes_[c] : 0; }
 
  private:
-  char byteOf(char32_t c) const { return map_.at(c); }
-
-  char bestFit(char32_t c) const {
-    if (c == 0x06CC) return byteOf(0x064A);                     // Persian yeh -> Arabic yeh
-    if (c >= 0x0660 && c <= 0x0669) return char('0' + (c - 0x0660));  // Arabic-Indic digits
-    if (c >= 0x06F0 && c <= 0x06F9) return char('0' + (c - 0x06F0));  // Persian digits
-    if (c == 0x0671) return byteOf(0x0627);                     // alef wasla -> alef
-    if (c == 0x06E1) return byteOf(0x0652);                     // Uthmani sukun -> sukun
-    if (c == 0x0657) return byteOf(0x064B);                     // open fathatan
-    if (c == 0x065E) return byteOf(0x064C);                     // open dammatan
-    if (c == 0x0656) return byteOf(0x064D);                     // open kasratan
-    if (c >= 0x06D6 && c <= 0x06ED) return kDrop;               // Quranic signs
-    if (c == 0x0670) return kDrop;                              // superscript alef
-    if (c >= 0x0653 && c <= 0x065F) return kDrop;               // marks that did not compose
-    if ((c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F || c == 0x3000) return ' ';
-    return '?';
-  }
-
-  std::unordered_map<char32_t, char> map_;
+  std::array<unsigned char, kTableLimit> bytes_{};
 };
 
 const ReverseTable& reverseTable() {
@@ -70,8 +54,78 @@ const ReverseTable& reverseTable() {
   return table;
 }
 
-char16_t toUnicode(unsigned char byte) {
-  return byte < 0x80 ? char16_t(byte) : kHighHalf[byte - 0x80];
+bool isHaraka(char32_t c) { return c >= 0x064B && c <= 0x0652; }
+
+// The bytes of the harakat rise with their code points, and so with their
+// canonical combining classes (27..34): byte order is canonical order.
+bool byCodePoint(char a, char b) {
+  return static_cast<unsigned char>(a) < static_cast<unsigned char>(b);
+}
+
+// What a code point outside the code page becomes.
+enum class Fit { Byte, Drop, None };
+struct BestFit {
+  Fit fit;
+  unsigned char byte = 0;
+};
+
+// The best fit for Persian and Quranic text, applied after composition.
+BestFit bestFitOf(char32_t c) {
+  const ReverseTable& table = reverseTable();
+  if (c == 0x06CC) return {Fit::Byte, table(0x064A)};                             // Persian yeh
+  if (c >= 0x0660 && c <= 0x0669) return {Fit::Byte, uint8_t('0' + c - 0x0660)};  // Arabic-Indic
+  if (c >= 0x06F0 && c <= 0x06F9) return {Fit::Byte, uint8_t('0' + c - 0x06F0)};  // Persian
+  if (c == 0x0671) return {Fit::Byte, table(0x0627)};                             // alef wasla
+  if (c == 0x06E1) return {Fit::Byte, table(0x0652)};                             // Uthmani sukun
+  if (c == 0x0657) return {Fit::Byte, table(0x064B)};                             // open fathatan
+  if (c == 0x065E) return {Fit::Byte, table(0x064C)};                             // open dammatan
+  if (c == 0x0656) return {Fit::Byte, table(0x064D)};                             // open kasratan
+  if (c >= 0x06D6 && c <= 0x06ED) return {Fit::Drop};  // Quranic pause and annotation signs
+  if (c == 0x0670) return {Fit::Drop};                 // superscript alef
+  const int8_t type = u_charType(static_cast<UChar32>(c));
+  // Marks left over after composition (maddah or hamza above a letter without a
+  // composed form, Latin accents, ...) and invisible format characters.
+  if (type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK || type == U_FORMAT_CHAR) {
+    return {Fit::Drop};
+  }
+  if (type == U_SPACE_SEPARATOR) return {Fit::Byte, ' '};
+  return {Fit::None};
+}
+
+// Appends the byte(s) for one composed code point; false when it has no form.
+bool appendFitted(char32_t c, std::string& out) {
+  if (c == 0) {
+    out.push_back('\0');
+    return true;
+  }
+  if (unsigned char byte = reverseTable()(c)) {
+    out.push_back(static_cast<char>(byte));
+    return true;
+  }
+  const BestFit fit = bestFitOf(c);
+  if (fit.fit == Fit::Byte) out.push_back(static_cast<char>(fit.byte));
+  return fit.fit != Fit::None;
+}
+
+// A character without a form of its own may still decompose into ones that have
+// (a presentation-form ligature into its letters, an accented Latin letter into
+// its base letter): use them when every piece fits.
+void appendDecomposed(char32_t c, std::string& out) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfkd = icu::Normalizer2::getNFKDInstance(status);
+  icu::UnicodeString pieces;
+  if (U_SUCCESS(status) && nfkd->getDecomposition(static_cast<UChar32>(c), pieces)) {
+    std::string fitted;
+    bool allFit = true;
+    for (int32_t i = 0; i < pieces.length() && allFit; i = pieces.moveIndex32(i, 1)) {
+      allFit = appendFitted(static_cast<char32_t>(pieces.char32At(i)), fitted);
+    }
+    if (allFit && !fitted.empty()) {
+      out += fitted;
+      return;
+    }
+  }
+  out.push_back('?');
 }
 
 std::string fromUnicodeString(const icu::UnicodeString& text) {
@@ -80,17 +134,94 @@ std::string fromUnicodeString(const icu::UnicodeString& text) {
   icu::UnicodeString composed = U_SUCCESS(status) ? nfc->normalize(text, status) : text;
   if (U_FAILURE(status)) composed = text;
 
-  const ReverseTable& table = reverseTable();
   std::string out;
   out.reserve(static_cast<std::size_t>(composed.length()));
-  for (int32_t i = 0; i < composed.length();) {
-    UChar32 c = composed.char32At(i);
-    i = composed.moveIndex32(i, 1);
-    // Lone surrogates come through as themselves: no form in the code page.
-    char byte = (c >= 0xD800 && c <= 0xDFFF) ? '?' : table.lookup(static_cast<char32_t>(c));
-    if (byte != kDrop || c == 0) out.push_back(byte);
+  for (int32_t i = 0; i < composed.length(); i = composed.moveIndex32(i, 1)) {
+    const UChar32 c = composed.char32At(i);
+    // Lone surrogates (and U+FFFD from malformed input) have no form here.
+    if (c >= 0xD800 && c <= 0xDFFF) {
+      out.push_back('?');
+    } else if (!appendFitted(static_cast<char32_t>(c), out)) {
+      appendDecomposed(static_cast<char32_t>(c), out);
+    }
   }
   return out;
+}
+
+// Decodes one UTF-8 sequence at text[i]; returns false for a malformed one
+// (overlong, surrogate, out of range or cut short).
+bool decodeUtf8(std::string_view text, std::size_t& i, char32_t& c) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  if (lead < 0x80) {
+    c = lead;
+    ++i;
+    return true;
+  }
+  int length;
+  char32_t min;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2, min = 0x80, c = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, min = 0x800, c = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, min = 0x10000, c = lead & 0x07;
+  } else {
+    return false;
+  }
+  if (i + length > text.size()) return false;
+  for (int k = 1; k < length; ++k) {
+    const unsigned char next = byte(i + k);
+    if ((next & 0xC0) != 0x80) return false;
+    c = (c << 6) | (next & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+  i += length;
+  return true;
+}
+
+// The common case without ICU: well-formed text whose every character the code
+// page holds. Composition cannot change such text (no pair of its characters
+// composes); only runs of harakat may need the canonical order, which is the
+// order of their code points. Returns false when the full path is needed.
+bool fastFromUtf8(std::string_view utf8, std::string& out) {
+  const ReverseTable& table = reverseTable();
+  out.clear();
+  out.reserve(utf8.size());
+  std::size_t runStart = std::string::npos;  // first haraka of the current run
+  bool runNeedsSort = false;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    char32_t c;
+    if (lead < 0x80) {
+      c = lead;
+      ++i;
+    } else if (!decodeUtf8(utf8, i, c)) {
+      return false;
+    }
+    const unsigned char byte = c == 0 ? 0 : table(c);
+    if (byte == 0 && c != 0) return false;
+    if (isHaraka(c)) {
+      if (runStart == std::string::npos) {
+        runStart = out.size();
+      } else if (static_cast<unsigned char>(out.back()) > byte) {
+        runNeedsSort = true;
+      }
+    } else if (runStart != std::string::npos) {
+      if (runNeedsSort) std::stable_sort(out.begin() + runStart, out.end(), byCodePoint);
+      runStart = std::string::npos;
+      runNeedsSort = false;
+    }
+    out.push_back(static_cast<char>(byte));
+  }
+  if (runStart != std::string::npos && runNeedsSort) {
+    std::stable_sort(out.begin() + runStart, out.end(), byCodePoint);
+  }
+  return true;
+}
+
+char16_t toUnicode(unsigned char byte) {
+  return byte < 0x80 ? char16_t(byte) : kHighHalf[byte - 0x80];
 }
 
 }  // namespace
@@ -122,14 +253,34 @@ std::u16string toUtf16(std::string_view cp1256) {
 }
 
 std::string fromUtf8(std::string_view utf8) {
+  std::string out;
+  if (fastFromUtf8(utf8, out)) return out;
   // ICU replaces malformed sequences with U+FFFD, which has no form here: "?".
   return fromUnicodeString(icu::UnicodeString::fromUTF8(
       icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size()))));
 }
 
 std::string fromUtf16(std::u16string_view utf16) {
-  return fromUnicodeString(
-      icu::UnicodeString(utf16.data(), static_cast<int32_t>(utf16.size())));
+  return fromUnicodeString(icu::UnicodeString(utf16.data(), static_cast<int32_t>(utf16.size())));
+}
+
+std::string fromCodePageUtf8(std::string_view utf8) {
+  const ReverseTable& table = reverseTable();
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    if (lead < 0x80) {
+      out.push_back(static_cast<char>(lead));
+      ++i;
+      continue;
+    }
+    char32_t c;
+    unsigned char byte = 0;
+    if (!decodeUtf8(utf8, i, c) || (byte = table(c)) == 0) return fromUtf8(utf8);
+    out.push_back(static_cast<char>(byte));
+  }
+  return out;
 }
 
 }  // namespace zelvaran::codec

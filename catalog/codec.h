@@ -17,4 +17,9 @@ std::u16string toUtf16(std::string_view cp1256);
 std::string fromUtf8(std::string_view utf8);
 std::string fromUtf16(std::u16string_view utf16);
 
+// UTF-8 that toUtf8 made, back to the same bytes: decoded one character at a
+// time without composing or reordering. Text with characters outside the code
+// page takes the fromUtf8 path.
+std::string fromCodePageUtf8(std::string_view utf8);
+
 }  // namespace zelvaran::codec

@@ -1,0 +1,382 @@
+#include "catalog/child_reader.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <vector>
+
+#include "catalog/catalog_error.h"
+
+namespace zelvaran {
+namespace {
+
+// Records on the pipe, child to parent. Numbers are in this machine's byte
+// order: both ends are the same program.
+enum Record : char {
+  kTable = 'T',  // name, column count, columns (kind, name)
+  kRow = 'R',    // per column: kind, then the value
+  kEndTable = 'E',
+  kFailure = 'X',  // message of the exception that ended the read
+  kDone = 'D',
+};
+
+class PipeWriter {
+ public:
+  explicit PipeWriter(int fd) : fd_(fd) { buffer_.reserve(kCapacity); }
+
+  void put(const void* data, std::size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    if (buffer_.size() + size > kCapacity) flush();
+    if (size > kCapacity) {
+      writeAll(bytes, size);
+      return;
+    }
+    buffer_.insert(buffer_.end(), bytes, bytes + size);
+  }
+  void putByte(char c) { put(&c, 1); }
+  void putU32(std::uint32_t v) { put(&v, sizeof v); }
+  void putText(std::string_view text) {
+    putU32(static_cast<std::uint32_t>(text.size()));
+    put(text.data(), text.size());
+  }
+  void flush() {
+    writeAll(buffer_.data(), buffer_.size());
+    buffer_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kCapacity = 1 << 16;
+
+  void writeAll(const char* data, std::size_t size) {
+    while (size > 0) {
+      const ssize_t written = ::write(fd_, data, size);
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        _exit(3);  // the parent has gone
+      }
+      data += written;
+      size -= static_cast<std::size_t>(written);
+    }
+  }
+
+  int fd_;
+  std::vector<char> buffer_;
+};
+
+// The child's end: turns the reader's calls into records.
+class PipeSink : public TableSink {
+ public:
+  explicit PipeSink(PipeWriter& out) : out_(out) {}
+
+  void beginTable(const std::string& name, const std::vector<ColumnInfo>& columns) override {
+    out_.putByte(kTable);
+    out_.putText(name);
+    out_.putU32(static_cast<std::uint32_t>(columns.size()));
+    for (const ColumnInfo& column : columns) {
+      out_.putByte(static_cast<char>(column.kind));
+      out_.putText(column.name);
+    }
+  }
+  void addRow(std::span<const FieldValue> values) override {
+    out_.putByte(kRow);
+    for (const FieldValue& value : values) {
+      out_.putByte(static_cast<char>(value.kind));
+      switch (value.kind) {
+        case ValueKind::Integer:
+          out_.put(&value.integer, sizeof value.integer);
+          break;
+        case ValueKind::Real:
+          out_.put(&value.real, sizeof value.real);
+          break;
+        case ValueKind::Text:
+          out_.putText(value.text);
+          break;
+        case ValueKind::Null:
+          break;
+      }
+    }
+  }
+  void endTable() override { out_.putByte(kEndTable); }
+
+ private:
+  PipeWriter& out_;
+};
+
+[[noreturn]] void runChild(int dataFd, const std::function<void(TableSink&)>& read) {
+  PipeWriter out(dataFd);
+  int status = 0;
+  try {
+    PipeSink sink(out);
+    read(sink);
+    out.putByte(kDone);
+  } catch (const std::exception& error) {
+    out.putByte(kFailure);
+    out.putText(error.what());
+    status = 1;
+  } catch (...) {
+    out.putByte(kFailure);
+    out.putText("unknown failure");
+    status = 1;
+  }
+  out.flush();
+  _exit(status);
+}
+
+// The parent's end: owns the child until it has been reaped, and reads its
+// records while draining its error output (libmdb's warnings).
+class ChildSession {
+ public:
+  ChildSession(const std::string& path, pid_t pid, int dataFd, int errorFd,
+               const ChildReadLimits& limits)
+      : path_(path), pid_(pid), dataFd_(dataFd), errorFd_(errorFd), limits_(limits) {}
+
+  ~ChildSession() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      reap();
+    }
+    if (dataFd_ >= 0) ::close(dataFd_);
+    if (errorFd_ >= 0) ::close(errorFd_);
+  }
+
+  void replayInto(TableSink& sink) {
+    std::vector<FieldValue> values;
+    std::vector<std::string> texts;
+    for (;;) {
+      const char record = byte();
+      switch (record) {
+        case kTable: {
+          const std::string name = text();
+          const std::uint32_t count = u32();
+          if (count > 4096) garbled();
+          std::vector<ColumnInfo> columns(count);
+          for (ColumnInfo& column : columns) {
+            column.kind = kind();
+            column.name = text();
+          }
+          values.assign(count, FieldValue{});
+          texts.assign(count, std::string());
+          sink.beginTable(name, columns);
+          break;
+        }
+        case kRow:
+          for (std::size_t c = 0; c < values.size(); ++c) {
+            FieldValue& value = values[c];
+            value = FieldValue{};
+            value.kind = kind();
+            switch (value.kind) {
+              case ValueKind::Integer:
+                take(&value.integer, sizeof value.integer);
+                break;
+              case ValueKind::Real:
+                take(&value.real, sizeof value.real);
+                break;
+              case ValueKind::Text:
+                texts[c] = text();
+                value.text = texts[c];
+                break;
+              case ValueKind::Null:
+                break;
+            }
+          }
+          sink.addRow(values);
+          break;
+        case kEndTable:
+          sink.endTable();
+          break;
+        case kFailure: {
+          const std::string message = text();
+          finish();
+          throw CatalogError(message);
+        }
+        case kDone:
+          finish();
+          return;
+        default:
+          garbled();
+      }
+    }
+  }
+
+ private:
+  [[noreturn]] void fail(const std::string& what) {
+    std::string message = "The catalogue " + path_ + " cannot be read: " + what;
+    const std::string said = lastErrorLine();
+    if (!said.empty()) message += " (the reader said: " + said + ")";
+    throw CatalogError(message);
+  }
+  [[noreturn]] void garbled() { fail("the reading process sent garbled data"); }
+
+  // The child's exit after its last record.
+  void finish() {
+    const int status = reap();
+    if (WIFSIGNALED(status)) crashed(status);
+  }
+
+  [[noreturn]] void crashed(int status) {
+    fail(std::string("the reader crashed (") + strsignal(WTERMSIG(status)) + ")");
+  }
+
+  int reap() {
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    return status;
+  }
+
+  // Waits for more bytes from the child, draining its error output meanwhile.
+  void fill() {
+    for (;;) {
+      pollfd fds[2] = {{dataFd_, POLLIN, 0}, {errorFd_, POLLIN, 0}};
+      const nfds_t count = errorFd_ >= 0 ? 2 : 1;
+      const int ready = ::poll(fds, count, static_cast<int>(limits_.idleTimeout.count()));
+      if (ready < 0) {
+        if (errno == EINTR) continue;
+        fail(std::string("waiting for the reading process failed: ") + std::strerror(errno));
+      }
+      if (ready == 0) {
+        fail("the reader stopped responding for " + std::to_string(limits_.idleTimeout.count()) +
+             " ms");
+      }
+      if (count == 2 && (fds[1].revents & (POLLIN | POLLHUP))) drainErrors();
+      if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+        if (begin_ == buffer_.size()) {
+          buffer_.clear();
+          begin_ = 0;
+        }
+        const std::size_t used = buffer_.size();
+        buffer_.resize(used + kChunk);
+        const ssize_t got = ::read(dataFd_, buffer_.data() + used, kChunk);
+        buffer_.resize(used + static_cast<std::size_t>(got > 0 ? got : 0));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) ended();
+        received_ += static_cast<std::uint64_t>(got);
+        if (limits_.maxBytes && received_ > limits_.maxBytes) {
+          fail("the reader produced more data than the file can hold");
+        }
+        return;
+      }
+    }
+  }
+
+  // The data pipe closed before the last record.
+  [[noreturn]] void ended() {
+    if (errorFd_ >= 0) drainErrors();
+    const int status = reap();
+    if (WIFSIGNALED(status)) crashed(status);
+    fail("the reading process ended early (exit status " + std::to_string(WEXITSTATUS(status)) +
+         ")");
+  }
+
+  void drainErrors() {
+    char chunk[4096];
+    const ssize_t got = ::read(errorFd_, chunk, sizeof chunk);
+    if (got <= 0) {
+      if (got < 0 && errno == EINTR) return;
+      ::close(errorFd_);
+      errorFd_ = -1;
+      return;
+    }
+    errors_.append(chunk, static_cast<std::size_t>(got));
+    if (errors_.size() > 8192) errors_.erase(0, errors_.size() - 4096);
+  }
+
+  std::string lastErrorLine() const {
+    std::size_t end = errors_.find_last_not_of("\r\n ");
+    if (end == std::string::npos) return {};
+    std::size_t start = errors_.find_last_of('\n', end);
+    start = start == std::string::npos ? 0 : start + 1;
+    return errors_.substr(start, end + 1 - start);
+  }
+
+  void take(void* out, std::size_t size) {
+    char* target = static_cast<char*>(out);
+    while (size > 0) {
+      if (begin_ == buffer_.size()) fill();
+      const std::size_t n = std::min(size, buffer_.size() - begin_);
+      std::memcpy(target, buffer_.data() + begin_, n);
+      begin_ += n;
+      target += n;
+      size -= n;
+    }
+  }
+  char byte() {
+    char c;
+    take(&c, 1);
+    return c;
+  }
+  std::uint32_t u32() {
+    std::uint32_t v;
+    take(&v, sizeof v);
+    return v;
+  }
+  ValueKind kind() {
+    const char c = byte();
+    if (c < 0 || c > static_cast<char>(ValueKind::Text)) garbled();
+    return static_cast<ValueKind>(c);
+  }
+  std::string text() {
+    const std::uint32_t size = u32();
+    if (limits_.maxBytes && size > limits_.maxBytes) garbled();
+    std::string out(size, '\0');
+    take(out.data(), size);
+    return out;
+  }
+
+  static constexpr std::size_t kChunk = 1 << 16;
+
+  std::string path_;
+  pid_t pid_;
+  int dataFd_;
+  int errorFd_;
+  ChildReadLimits limits_;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;
+  std::uint64_t received_ = 0;
+  std::string errors_;
+};
+
+}  // namespace
+
+void readInChildProcess(const std::string& path, const std::function<void(TableSink&)>& read,
+                        TableSink& sink, const ChildReadLimits& limits) {
+  int data[2], errors[2];
+  if (::pipe2(data, O_CLOEXEC) != 0) {
+    throw CatalogError("The catalogue " + path + " cannot be read: no pipe (" +
+                       std::strerror(errno) + ")");
+  }
+  if (::pipe2(errors, O_CLOEXEC) != 0) {
+    ::close(data[0]);
+    ::close(data[1]);
+    throw CatalogError("The catalogue " + path + " cannot be read: no pipe (" +
+                       std::strerror(errno) + ")");
+  }
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    for (int fd : {data[0], data[1], errors[0], errors[1]}) ::close(fd);
+    throw CatalogError("The catalogue " + path + " cannot be read: no reading process (" +
+                       std::strerror(errno) + ")");
+  }
+  if (pid == 0) {
+    ::close(data[0]);
+    ::close(errors[0]);
+    ::dup2(errors[1], STDERR_FILENO);
+    ::close(errors[1]);
+    ::signal(SIGPIPE, SIG_DFL);
+    runChild(data[1], read);
+  }
+  ::close(data[1]);
+  ::close(errors[1]);
+  ChildSession session(path, pid, data[0], errors[0], limits);
+  session.replayInto(sink);
+}
+
+}  // namespace zelvaran

@@ -1,0 +1,249 @@
+#include "catalog/jet_reader.h"
+
+#include <mdbtools.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "catalog/catalog_error.h"
+
+namespace zelvaran {
+namespace {
+
+struct HandleCloser {
+  void operator()(MdbHandle* mdb) const { mdb_close(mdb); }
+};
+struct TableFreer {
+  void operator()(MdbTableDef* table) const { mdb_free_tabledef(table); }
+};
+struct GFreer {
+  void operator()(char* text) const { g_free(text); }
+};
+
+// How a column's value is taken from the current row.
+enum class Reading {
+  Byte,
+  Int16,
+  Int32,
+  Single,
+  Double,
+  Text,      // text and memo, converted with a buffer fitted to the value
+  BoundInt,  // libmdb's own formatting in a bound buffer, then parsed
+  BoundReal,
+  BoundText,
+  Skipped,  // binary: no text form
+};
+
+struct Column {
+  MdbColumn* column;
+  Reading reading;
+  std::vector<char> bound;  // buffer for the Bound* readings
+  int boundLength = 0;
+};
+
+Reading readingOf(int type) {
+  switch (type) {
+    case MDB_BYTE:
+      return Reading::Byte;
+    case MDB_INT:
+      return Reading::Int16;
+    case MDB_LONGINT:
+      return Reading::Int32;
+    case MDB_FLOAT:
+      return Reading::Single;
+    case MDB_DOUBLE:
+      return Reading::Double;
+    case MDB_TEXT:
+    case MDB_MEMO:
+      return Reading::Text;
+    case MDB_BOOL:
+      return Reading::BoundInt;
+    case MDB_MONEY:
+    case MDB_NUMERIC:
+      return Reading::BoundReal;
+    case MDB_DATETIME:
+    case MDB_REPID:
+      return Reading::BoundText;
+    default:
+      return Reading::Skipped;
+  }
+}
+
+ValueKind kindOf(Reading reading) {
+  switch (reading) {
+    case Reading::Byte:
+    case Reading::Int16:
+    case Reading::Int32:
+    case Reading::BoundInt:
+      return ValueKind::Integer;
+    case Reading::Single:
+    case Reading::Double:
+    case Reading::BoundReal:
+      return ValueKind::Real;
+    case Reading::Text:
+    case Reading::BoundText:
+      return ValueKind::Text;
+    case Reading::Skipped:
+      return ValueKind::Null;
+  }
+  return ValueKind::Null;
+}
+
+class JetFile {
+ public:
+  JetFile(const std::string& path, std::size_t bindSize) : path_(path), bindSize_(bindSize) {
+    struct stat status {};
+    fileSize_ = ::stat(path.c_str(), &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+    mdb_.reset(mdb_open(path.c_str(), MDB_NOFLAGS));
+    if (!mdb_) fail("libmdb cannot open it as a Jet database");
+    mdb_set_bind_size(mdb_.get(), bindSize_);
+    if (!mdb_read_catalog(mdb_.get(), MDB_TABLE)) fail("its table catalogue cannot be read");
+  }
+
+  void readTable(const std::string& name, TableSink& sink) {
+    std::unique_ptr<MdbTableDef, TableFreer> table(
+        mdb_read_table_by_name(mdb_.get(), const_cast<gchar*>(name.c_str()), MDB_TABLE));
+    if (!table) fail("it has no table " + name);
+    if (!mdb_read_columns(table.get())) fail("the columns of table " + name + " cannot be read");
+    mdb_rewind_table(table.get());
+
+    std::vector<Column> columns(table->num_cols);
+    std::vector<ColumnInfo> infos;
+    for (unsigned i = 0; i < table->num_cols; ++i) {
+      Column& column = columns[i];
+      column.column = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
+      column.reading = readingOf(column.column->col_type);
+      if (column.reading == Reading::BoundInt || column.reading == Reading::BoundReal ||
+          column.reading == Reading::BoundText) {
+        column.bound.assign(bindSize_, '\0');
+        mdb_bind_column(table.get(), static_cast<int>(i + 1), column.bound.data(),
+                        &column.boundLength);
+      }
+      infos.push_back({column.column->name, kindOf(column.reading)});
+    }
+
+    sink.beginTable(name, infos);
+    std::vector<FieldValue> values(columns.size());
+    std::vector<std::unique_ptr<char, GFreer>> texts(columns.size());
+    while (mdb_fetch_row(table.get())) {
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        values[i] = readValue(columns[i], texts[i], name);
+      }
+      sink.addRow(values);
+    }
+    sink.endTable();
+  }
+
+ private:
+  [[noreturn]] void fail(const std::string& what) const {
+    throw CatalogError("The catalogue " + path_ + " cannot be read: " + what);
+  }
+
+  // The current row's value of one column. Unbound columns are read from the
+  // row's page, where libmdb leaves the value's offset and length.
+  FieldValue readValue(const Column& column, std::unique_ptr<char, GFreer>& text,
+                       const std::string& table) {
+    MdbColumn* col = column.column;
+    FieldValue value;
+    const int start = col->cur_value_start;
+    const int length = col->cur_value_len;
+    const bool fixedFits = start >= 0 && length > 0 && start + length <= MDB_PGSIZE;
+    switch (column.reading) {
+      case Reading::Byte:
+        if (fixedFits && length >= 1) value = integer(mdb_get_byte(mdb_->pg_buf, start));
+        break;
+      case Reading::Int16:
+        if (fixedFits && length >= 2)
+          value = integer(static_cast<std::int16_t>(mdb_get_int16(mdb_->pg_buf, start)));
+        break;
+      case Reading::Int32:
+        if (fixedFits && length >= 4)
+          value = integer(static_cast<std::int32_t>(mdb_get_int32(mdb_->pg_buf, start)));
+        break;
+      case Reading::Single:
+        if (fixedFits && length >= 4) value = real(mdb_get_single(mdb_->pg_buf, start));
+        break;
+      case Reading::Double:
+        if (fixedFits && length >= 8) value = real(mdb_get_double(mdb_->pg_buf, start));
+        break;
+      case Reading::Text:
+        // A memo always has its 12-byte header, even when empty: length 0 is
+        // Null. A text column cannot tell Null from "" here; both read as Null.
+        if (fixedFits) {
+          text.reset(convertText(*col, start, length, table));
+          value.kind = ValueKind::Text;
+          value.text = text.get();
+        }
+        break;
+      case Reading::BoundInt:
+        if (column.boundLength > 0) value = integer(std::strtoll(column.bound.data(), nullptr, 10));
+        break;
+      case Reading::BoundReal:
+        if (column.boundLength > 0) value = real(std::strtod(column.bound.data(), nullptr));
+        break;
+      case Reading::BoundText:
+        if (column.boundLength > 0) {
+          value.kind = ValueKind::Text;
+          value.text =
+              std::string_view(column.bound.data(), static_cast<std::size_t>(column.boundLength));
+        }
+        break;
+      case Reading::Skipped:
+        break;
+    }
+    return value;
+  }
+
+  // libmdb converts a text or memo value into a buffer of the bind size and
+  // silently cuts it there, so the bind size is fitted to each value: UTF-8 of
+  // UTF-16 takes at most 1.5 bytes per stored byte, of compressed text 2.
+  char* convertText(const MdbColumn& col, int start, int length, const std::string& table) {
+    std::uint64_t stored = static_cast<std::uint64_t>(length);
+    if (col.col_type == MDB_MEMO) {
+      if (length < MDB_MEMO_OVERHEAD) fail("a memo of table " + table + " is damaged");
+      stored = static_cast<std::uint32_t>(mdb_get_int32(mdb_->pg_buf, start)) & 0x3FFFFFFFu;
+      if (stored > fileSize_) {
+        fail("a memo of table " + table + " claims " + std::to_string(stored) +
+             " bytes, more than the file holds");
+      }
+    }
+    const std::size_t fitted = std::max<std::size_t>(bindSize_, 2 * stored + 16);
+    mdb_set_bind_size(mdb_.get(), fitted);
+    char* text = mdb_col_to_string(mdb_.get(), mdb_->pg_buf, start, col.col_type, length);
+    mdb_set_bind_size(mdb_.get(), bindSize_);
+    if (!text) fail("a value of table " + table + " cannot be converted");
+    return text;
+  }
+
+  static FieldValue integer(long long v) {
+    FieldValue value;
+    value.kind = ValueKind::Integer;
+    value.integer = v;
+    return value;
+  }
+  static FieldValue real(double v) {
+    FieldValue value;
+    value.kind = ValueKind::Real;
+    value.real = v;
+    return value;
+  }
+
+  std::string path_;
+  std::size_t bindSize_;
+  std::uint64_t fileSize_ = 0;
+  std::unique_ptr<MdbHandle, HandleCloser> mdb_;
+};
+
+}  // namespace
+
+void readJetTables(const std::string& path, std::span<const std::string> tables, TableSink& sink,
+                   std::size_t bindSize) {
+  JetFile file(path, bindSize);
+  for (const std::string& name : tables) file.readTable(name, sink);
+}
+
+}  // namespace zelvaran

@@ -1,0 +1,131 @@
+#include "catalog/memory_store.h"
+
+#include <sqlite3.h>
+
+#include "catalog/catalog_error.h"
+#include "catalog/codec.h"
+
+namespace zelvaran {
+
+std::string quotedIdentifier(const std::string& name) {
+  std::string out = "\"";
+  for (char c : name) {
+    if (c == '"') out.push_back('"');
+    out.push_back(c);
+  }
+  return out + "\"";
+}
+
+MemoryStore::MemoryStore(std::string source) : source_(std::move(source)) {
+  if (sqlite3_open(":memory:", &db_) != SQLITE_OK) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    fail("no in-memory database");
+  }
+}
+
+MemoryStore::~MemoryStore() {
+  sqlite3_finalize(insert_);
+  sqlite3_close(db_);
+}
+
+void MemoryStore::fail(const std::string& what) const {
+  throw CatalogError("The catalogue " + source_ + " cannot be loaded: " + what);
+}
+
+void MemoryStore::execute(const std::string& sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    const std::string message = error ? error : sqlite3_errmsg(db_);
+    sqlite3_free(error);
+    fail(message);
+  }
+}
+
+void MemoryStore::beginTable(const std::string& name, const std::vector<ColumnInfo>& columns) {
+  if (!inTransaction_) {
+    execute("BEGIN");
+    inTransaction_ = true;
+  }
+  if (columns.empty()) fail("table " + name + " has no columns");
+  std::string create = "CREATE TABLE " + quotedIdentifier(name) + " (";
+  std::string insert = "INSERT INTO " + quotedIdentifier(name) + " VALUES (";
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    static const char* const kTypes[] = {"", " INTEGER", " REAL", " TEXT"};
+    create += (c ? ", " : "") + quotedIdentifier(columns[c].name) +
+              kTypes[static_cast<int>(columns[c].kind)];
+    insert += c ? ", ?" : "?";
+  }
+  execute(create + ")");
+  sqlite3_finalize(insert_);
+  insert_ = nullptr;
+  if (sqlite3_prepare_v2(db_, (insert + ")").c_str(), -1, &insert_, nullptr) != SQLITE_OK) {
+    fail(sqlite3_errmsg(db_));
+  }
+  table_ = name;
+  texts_.assign(columns.size(), std::string());
+}
+
+void MemoryStore::addRow(std::span<const FieldValue> values) {
+  if (!insert_ || values.size() != texts_.size()) fail("a row of table " + table_ + " is damaged");
+  for (std::size_t c = 0; c < values.size(); ++c) {
+    const FieldValue& value = values[c];
+    const int slot = static_cast<int>(c + 1);
+    switch (value.kind) {
+      case ValueKind::Integer:
+        sqlite3_bind_int64(insert_, slot, value.integer);
+        break;
+      case ValueKind::Real:
+        sqlite3_bind_double(insert_, slot, value.real);
+        break;
+      case ValueKind::Text:
+        texts_[c] = codec::toUtf8(codec::fromUtf8(value.text));
+        sqlite3_bind_text(insert_, slot, texts_[c].data(), static_cast<int>(texts_[c].size()),
+                          SQLITE_STATIC);
+        break;
+      case ValueKind::Null:
+        sqlite3_bind_null(insert_, slot);
+        break;
+    }
+  }
+  const int step = sqlite3_step(insert_);
+  sqlite3_reset(insert_);
+  if (step != SQLITE_DONE) fail(sqlite3_errmsg(db_));
+}
+
+void MemoryStore::endTable() {
+  sqlite3_finalize(insert_);
+  insert_ = nullptr;
+}
+
+void MemoryStore::commit() {
+  if (inTransaction_) {
+    inTransaction_ = false;
+    execute("COMMIT");
+  }
+}
+
+void MemoryStore::index(const std::string& table, const std::string& column) {
+  commit();
+  const std::string sql = "CREATE INDEX " + quotedIdentifier("zv_" + table + "_" + column) +
+                          " ON " + quotedIdentifier(table) + "(" + quotedIdentifier(column) + ")";
+  char* error = nullptr;
+  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    if (message.find("no such column") != std::string::npos) {
+      fail("table " + table + " has no column " + column);
+    }
+    if (message.find("no such table") != std::string::npos) fail("it has no table " + table);
+    fail(message);
+  }
+}
+
+sqlite3* MemoryStore::release() {
+  commit();
+  sqlite3* db = db_;
+  db_ = nullptr;
+  return db;
+}
+
+}  // namespace zelvaran

@@ -1,0 +1,138 @@
+// Loading the sample catalogue through libmdb and SQLite, and what the store
+// then holds.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <array>
+
+#include "catalog/catalog_connection.h"
+#include "catalog/catalog_query.h"
+#include "catalog/child_reader.h"
+#include "catalog/codec.h"
+#include "catalog/jet_reader.h"
+#include "catalog/sqlite_reader.h"
+#include "tests/catalog/catalog_fixtures.h"
+
+namespace zelvaran {
+namespace {
+
+using testing::CollectingSink;
+using testing::JsonCell;
+using testing::sampleCatalog;
+
+const std::array<std::string, 2> kTables = {"prayergroups2", "prayer2"};
+constexpr const char* kSampleChecksum =
+    "5be55e91f37800b63077d296e9a1933bebc90d2e8f0809cfee7374afc082850c";
+
+void expectSameAsDescription(const CollectingSink& sink) {
+  ASSERT_EQ(sink.tables.size(), 2u);
+  for (const testing::JsonTable& loaded : sink.tables) {
+    const testing::JsonTable& described = sampleCatalog().table(loaded.name);
+    EXPECT_EQ(loaded.columns, described.columns) << loaded.name;
+    ASSERT_EQ(loaded.rows.size(), described.rows.size()) << loaded.name;
+    for (std::size_t r = 0; r < loaded.rows.size(); ++r) {
+      // Same rows in the same (natural) order, value for value.
+      ASSERT_EQ(loaded.rows[r], described.rows[r]) << loaded.name << " row " << r;
+    }
+  }
+  EXPECT_EQ(testing::canonicalChecksum(sink.tables), kSampleChecksum);
+}
+
+TEST(CatalogReaders, JetSampleReadsInAChildProcessAsDescribed) {
+  CollectingSink sink;
+  const std::string path = testing::sampleJetPath();
+  readInChildProcess(
+      path, [&](TableSink& out) { readJetTables(path, kTables, out); }, sink);
+  expectSameAsDescription(sink);
+  // Long integers, doubles, text and memo.
+  using K = ValueKind;
+  EXPECT_EQ(sink.kinds[0], (std::vector<K>{K::Integer, K::Integer, K::Text, K::Real, K::Text}));
+  EXPECT_EQ(sink.kinds[1], (std::vector<K>{K::Integer, K::Integer, K::Text, K::Text, K::Real}));
+}
+
+TEST(CatalogReaders, SqliteSampleReadsAsDescribed) {
+  CollectingSink sink;
+  readSqliteTables(testing::sampleSqlitePath(), kTables, sink);
+  expectSameAsDescription(sink);
+}
+
+// libmdb cuts a text at its bind size; the reader fits the size to each value,
+// so even a bind size far below the longest memo (2,251 bytes) loses nothing.
+TEST(CatalogReaders, MemosArriveWholeWhateverTheBindSize) {
+  CollectingSink sink;
+  readJetTables(testing::sampleJetPath(), std::span(kTables).subspan(1), sink, 64);
+  const testing::JsonTable& described = sampleCatalog().table("prayer2");
+  ASSERT_EQ(sink.tables.at(0).rows.size(), described.rows.size());
+  const std::size_t text = described.column("_text");
+  std::size_t longest = 0;
+  for (std::size_t r = 0; r < described.rows.size(); ++r) {
+    EXPECT_EQ(sink.tables[0].rows[r][text], described.rows[r][text]) << "row " << r;
+    longest = std::max(longest, std::get<std::string>(described.rows[r][text]).size());
+  }
+  EXPECT_EQ(longest, 2251u);
+}
+
+// What the store keeps: every column with its storage class, and texts as the
+// reader shows them (through windows-1256 and back).
+TEST(CatalogStore, KeepsTypesAndTheTextThatPagesShow) {
+  for (const std::string& path : {testing::sampleJetPath(), testing::sampleSqlitePath()}) {
+    SCOPED_TRACE(path);
+    auto connection = CatalogConnection::open(path);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(connection->handle(),
+                                 "SELECT typeof(id), typeof(groupId), typeof(_text), "
+                                 "typeof(translate), typeof(_order), _text FROM prayer2",
+                                 -1, &statement, nullptr),
+              SQLITE_OK);
+    const testing::JsonTable& described = sampleCatalog().table("prayer2");
+    std::size_t r = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      const auto column = [&](int c) {
+        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, c)));
+      };
+      ASSERT_LT(r, described.rows.size());
+      EXPECT_EQ(column(0) + column(1) + column(2) + column(3) + column(4),
+                "integerintegertexttextreal");
+      const std::string& original = std::get<std::string>(described.rows[r][2]);
+      EXPECT_EQ(column(5), codec::toUtf8(codec::fromUtf8(original))) << "row " << r;
+      ++r;
+    }
+    sqlite3_finalize(statement);
+    EXPECT_EQ(r, described.rows.size());
+
+    // Null stays Null (group 10 has no footnote), an empty memo stays empty.
+    auto query = connection->newCatalogQuery();
+    query.setSql(
+        "Select (Select typeof(feuilleton) from prayergroups2 where id=10) as f, "
+        "(Select typeof(translate) || length(translate) from prayer2 where id=80001) as t");
+    query.open();
+    EXPECT_EQ(query.fieldText("f"), "null");
+    EXPECT_EQ(query.fieldText("t"), "text0");
+  }
+}
+
+// Persian yeh U+06CC shows as Arabic yeh; the store compares what is shown, so
+// a search typed with either letter finds a text written with either.
+TEST(CatalogStore, PersianAndArabicYehMatchInASearch) {
+  testing::TempDir dir;
+  const std::string path = dir.file("info.dat");
+  testing::writeSqliteFile(path,
+                           "CREATE TABLE prayergroups2 (id INTEGER, fatherId INTEGER, name TEXT, "
+                           "_order REAL, feuilleton TEXT);"
+                           "CREATE TABLE prayer2 (id INTEGER, groupId INTEGER, _text TEXT, "
+                           "translate TEXT, _order REAL);"
+                           "INSERT INTO prayer2 VALUES (1, 7, 'x', 'عل\u06CC', 1);"
+                           "INSERT INTO prayer2 VALUES (2, 7, 'x', 'عل\u064A', 2);");
+  auto connection = CatalogConnection::open(path);
+  for (const char* typed : {"عل\u06CC", "عل\u064A"}) {
+    auto query = connection->newCatalogQuery();
+    query.setSql("Select * from prayer2 Where translate LIKE ?1");
+    query.bindText(codec::fromUtf8(typed));
+    query.open();
+    EXPECT_EQ(query.recordCount(), 2) << typed;
+    EXPECT_EQ(query.fieldText("translate"), codec::fromUtf8("عل\u064A"));
+  }
+}
+
+}  // namespace
+}  // namespace zelvaran
