@@ -205,6 +205,13 @@ std::string privatePageFilePath() {
   }
   std::filesystem::create_directories(base);
   const std::filesystem::path dir = base / "zelvaran";
+  // Links in the pages carry the path unescaped.
+  for (unsigned char c : dir.string()) {
+    if (c <= ' ' || c >= 0x7f || c == '#' || c == '%' || c == '?') {
+      throw ReaderError("The page file's directory " + dir.string() +
+                        " has a character that links cannot carry; use --page-file");
+    }
+  }
   if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
     throw ReaderError("Cannot create the directory " + dir.string());
   }

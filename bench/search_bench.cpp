@@ -1,0 +1,129 @@
+// The search command over every group of the medium catalogue, against the
+// same query run as a bare SQLite scan on the same connection.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "browser/memory_html_view.h"
+#include "browser/one_shot_timer.h"
+#include "browser/reader.h"
+#include "catalog/catalog_connection.h"
+#include "catalog/catalog_error.h"
+#include "catalog/catalog_settings.h"
+#include "catalog/codec.h"
+#include "search/message_box.h"
+
+namespace zelvaran {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A common word (several hundred prayers hold it, and more as part of longer
+// words) and one that a single prayer holds.
+constexpr const char* kCommon = "بط";
+constexpr const char* kRare = "ثبمض";
+
+class NoTimer : public OneShotTimer {
+ public:
+  void start() override { active_ = true; }
+  void stop() override { active_ = false; }
+  bool isActive() const override { return active_; }
+
+ private:
+  bool active_ = false;
+};
+
+class NoBox : public MessageBox {
+ public:
+  void showError(const std::string&) override {}
+};
+
+// One reader on the medium catalogue for the whole run, activated once.
+struct Rig {
+  Rig() : dir(makeDir()), catalog(openCatalogue()) {
+    CatalogSettings settings = makeCatalogSettings(dir.string());
+    reader = std::make_unique<Reader>(settings, (dir / "mTemp.html").string(), *catalog, view,
+                                      timer, box);
+    reader->FormActivate();
+    reader->Timer1Timer();
+  }
+  ~Rig() { fs::remove_all(dir); }
+
+  static fs::path makeDir() {
+    std::string pattern = (fs::temp_directory_path() / "zv-search-bench-XXXXXX").string();
+    fs::path made = mkdtemp(pattern.data());
+    fs::create_directory(made / "data");
+    return made;
+  }
+
+  // The Jet file when the connection reads it, else the SQLite copy.
+  static std::unique_ptr<CatalogConnection> openCatalogue() {
+    const fs::path fixtures = ZELVARAN_FIXTURES_DIR;
+    try {
+      auto connection = CatalogConnection::open((fixtures / "medium-catalog.mdb").string());
+      std::cerr << "catalogue: medium-catalog.mdb\n";
+      return connection;
+    } catch (const ReaderError&) {
+      std::cerr << "catalogue: medium-catalog.sqlite (the .mdb did not open)\n";
+      return CatalogConnection::open((fixtures / "medium-catalog.sqlite").string());
+    }
+  }
+
+  fs::path dir;
+  std::unique_ptr<CatalogConnection> catalog;
+  MemoryHtmlView view;
+  NoTimer timer;
+  NoBox box;
+  std::unique_ptr<Reader> reader;
+};
+
+Rig& rig() {
+  static Rig instance;
+  return instance;
+}
+
+void searchCommand(benchmark::State& state, const char* term) {
+  Reader& reader = *rig().reader;
+  reader.searchBar().text = codec::fromUtf8(term);
+  reader.searchBar().selectedIndex = 0;  // all groups
+  for (auto _ : state) {
+    reader.searchBtnClick();
+    benchmark::DoNotOptimize(reader.pageState().totalCount);
+  }
+  state.counters["results"] = reader.pageState().totalCount;
+}
+
+// The same SELECT and pattern, stepped through without reading a column.
+void bareLikeScan(benchmark::State& state, const char* term) {
+  sqlite3* db = rig().catalog->handle();
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(db,
+                     "Select * from prayer2 Where (_text like ?1 escape '\\' or translate like "
+                     "?1 escape '\\')",
+                     -1, &statement, nullptr);
+  const std::string pattern = std::string("%") + term + "%";
+  sqlite3_bind_text(statement, 1, pattern.c_str(), -1, SQLITE_TRANSIENT);
+  int rows = 0;
+  for (auto _ : state) {
+    rows = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) ++rows;
+    sqlite3_reset(statement);
+    benchmark::DoNotOptimize(rows);
+  }
+  sqlite3_finalize(statement);
+  state.counters["results"] = rows;
+}
+
+BENCHMARK_CAPTURE(searchCommand, common, kCommon)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bareLikeScan, common, kCommon)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(searchCommand, rare, kRare)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bareLikeScan, rare, kRare)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zelvaran
+
+BENCHMARK_MAIN();
