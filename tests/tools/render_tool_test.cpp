@@ -1,0 +1,162 @@
+// The headless reader end to end: the real executable on a copy of the
+// shipped sample catalogue.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tools/json.h"
+
+namespace zelvaran {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+  int status = -1;
+  std::vector<json::Value> lines;
+  std::string err;
+};
+
+class RenderTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "zv-render-XXXXXX").string();
+    dir_ = mkdtemp(pattern.data());
+    fs::create_directory(dir_ / "data");
+    fs::copy_file(fs::path(ZELVARAN_SOURCE_DIR) / "data" / "info.dat", dir_ / "data" / "info.dat");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string pageFile() const { return (dir_ / "mTemp.html").string(); }
+
+  ToolRun run(const std::string& input) {
+    std::ofstream(dir_ / "in.json") << input;
+    const std::string command =
+        std::string("'") + ZELVARAN_RENDER_EXE + "' --page-file '" + pageFile() + "' '" +
+        (dir_ / "data").string() + "' < '" + (dir_ / "in.json").string() + "' > '" +
+        (dir_ / "out.json").string() + "' 2> '" + (dir_ / "err.txt").string() + "'";
+    ToolRun result;
+    result.status = WEXITSTATUS(std::system(command.c_str()));
+    std::ifstream out(dir_ / "out.json");
+    for (std::string line; std::getline(out, line);) result.lines.push_back(json::parse(line));
+    std::stringstream err;
+    err << std::ifstream(dir_ / "err.txt").rdbuf();
+    result.err = err.str();
+    return result;
+  }
+
+  fs::path dir_;
+};
+
+std::string text(const json::Value& line, const char* key) { return line.find(key)->asString(); }
+std::int64_t number(const json::Value& line, const char* key) {
+  return line.find(key)->asInteger();
+}
+
+// The first "?id=..." link that a results page writes for its rows.
+std::string firstResultLink(const std::string& content) {
+  const std::string marker = "class=\"row_translate\" width=\"100%\"><a href=\"";
+  const auto at = content.find(marker);
+  if (at == std::string::npos) return {};
+  const auto start = at + marker.size();
+  return content.substr(start, content.find('"', start) - start);
+}
+
+TEST_F(RenderTool, BrowsesSearchesFollowsAResultAndComesBack) {
+  const std::string page = pageFile();
+  const ToolRun r =
+      run("{\"activate\":{}}\n"
+          "{\"navigate\":\"" +
+          page +
+          "?id=12\"}\n"
+          "{\"enter\":{\"term\":\" خ \"}}\n"
+          "{\"search\":{\"term\":\"خدا\",\"exact\":false,\"group\":-1}}\n"
+          "{\"navigate\":\"" +
+          page + "?id=-1?page=2\"}\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 5u);
+
+  const json::Value& start = r.lines[0];
+  EXPECT_EQ(number(start, "currentId"), 7);
+  EXPECT_EQ(text(start, "address"), "file://" + page);
+  EXPECT_NE(text(start, "content").find("ادعيه قرآني"), std::string::npos);
+  EXPECT_EQ(json::write(*start.find("groups")),
+            "[[\"همه گروه ها\",-1],[\"ادعيه قرآني\",7],[\"سوره‌هاي "
+            "کوتاه\",20],[\"اذکار\",40],"
+            "[\"اسماء الحسني\",60],[\"سوره بقره\",80]]");
+  EXPECT_TRUE(fs::exists(dir_ / "data" / "_M.html"));
+  EXPECT_TRUE(fs::exists(page));
+
+  EXPECT_EQ(number(r.lines[1], "currentId"), 12);
+  EXPECT_EQ(text(r.lines[1], "pageTitle"), "دعاهاي موسي (ع)");
+
+  EXPECT_EQ(text(r.lines[2], "message"), "عبارت مناسبي را براي جستجو وارد نکرده ايد");
+  EXPECT_EQ(number(r.lines[2], "currentId"), 12);
+
+  const json::Value& results = r.lines[3];
+  EXPECT_TRUE(results.find("message")->isNull());
+  EXPECT_EQ(number(results, "currentId"), -1);
+  EXPECT_EQ(number(results, "totalCount"), 26);
+  EXPECT_EQ(number(results, "pageCount"), 2);
+  EXPECT_EQ(text(results, "searchGroupIds"), "-1");
+  EXPECT_NE(text(results, "pager").find(page + "?id=-1?page=2"), std::string::npos);
+  EXPECT_EQ(text(results, "address"), "file://" + page + "?id=12");
+
+  const json::Value& second = r.lines[4];
+  EXPECT_EQ(number(second, "currentPage"), 2);
+  EXPECT_NE(text(second, "content").find("\">26 - "), std::string::npos);
+  const std::string link = firstResultLink(text(second, "content"));
+  ASSERT_EQ(link.rfind("?id=", 0), 0u) << link;
+  EXPECT_EQ(link.substr(link.find("?backPage=")), "?backPage=2");
+
+  // Follow the result, then its link back to the results, then step back.
+  const ToolRun r2 =
+      run("{\"activate\":{}}\n"
+          "{\"search\":{\"term\":\"خدا\",\"exact\":false,\"group\":-1}}\n"
+          "{\"navigate\":\"" +
+          page +
+          "?id=-1?page=2\"}\n"
+          "{\"navigate\":\"" +
+          link +
+          "\"}\n"
+          "{\"navigate\":\"?id=-1?page=2\"}\n"
+          "{\"back\":{}}\n");
+  ASSERT_EQ(r2.status, 0) << r2.err;
+  ASSERT_EQ(r2.lines.size(), 6u);
+  const json::Value& group = r2.lines[3];
+  EXPECT_EQ(std::to_string(number(group, "currentId")), link.substr(4, link.find("?backPage") - 4));
+  EXPECT_NE(text(group, "content").find("<a href=\"?id=-1?page=2\">"), std::string::npos);
+  const json::Value& back = r2.lines[4];
+  EXPECT_EQ(number(back, "currentId"), -1);
+  EXPECT_EQ(number(back, "currentPage"), 2);
+  EXPECT_EQ(number(back, "totalCount"), 26);
+  EXPECT_EQ(text(back, "address"), "file://" + page + "?id=-1?page=2");
+  const json::Value& stepped = r2.lines[5];
+  EXPECT_EQ(number(stepped, "historyIndex"), 3);
+  EXPECT_EQ(text(stepped, "address"), "file://" + page + link);
+  EXPECT_EQ(stepped.find("history")->asArray().size(), 6u);
+}
+
+TEST_F(RenderTool, StopsAtTheFirstErrorAndRejectsMalformedInput) {
+  const ToolRun failed = run("[{\"activate\":{}}, {\"navigate\":\"?id\"}, {\"back\":{}}]");
+  EXPECT_EQ(failed.status, 1);
+  ASSERT_EQ(failed.lines.size(), 2u);
+  EXPECT_TRUE(failed.lines[0].find("error")->isNull());
+  EXPECT_NE(text(failed.lines[1], "error").find("id"), std::string::npos);
+
+  const ToolRun unknown = run("[{\"activate\":{}}, {\"jump\":{}}]");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_TRUE(unknown.lines.empty());
+  EXPECT_NE(unknown.err.find("action 2"), std::string::npos) << unknown.err;
+
+  const ToolRun broken = run("{\"activate\":{}}\n{\"navigate\":\"?id=1}\n");
+  EXPECT_EQ(broken.status, 2);
+  EXPECT_NE(broken.err.find("line 2"), std::string::npos) << broken.err;
+}
+
+}  // namespace
+}  // namespace zelvaran
