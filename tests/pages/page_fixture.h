@@ -1,0 +1,87 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "browser/memory_html_view.h"
+#include "catalog/catalog_settings.h"
+#include "catalog/codec.h"
+#include "pages/file_io.h"
+#include "pages/html_text.h"
+#include "pages/page_context.h"
+#include "pages/page_template.h"
+#include "test_catalog.h"
+
+namespace zelvaran::testing {
+
+// The small tree of the golden pages:
+//   Start(7)   Top(1) > [دعا(2) > [Leaf(3) > [Deeper(8), Deep(6)], Back\slash(4)], Pool(5)]
+// Leaf holds a translated prayer and one without translation; Start holds one
+// prayer; Pool holds 27 prayers that contain "match", one of them long.
+inline std::vector<GroupRow> treeGroups() {
+  return {
+      {7, 0, "Start", 0.5, "start note"},       {1, 0, "Top", 1.0, "line one\nline two"},
+      {2, 1, "دعا", 1.0, std::nullopt},         {3, 2, "Leaf", 1.0, "note a\r\nnote b"},
+      {4, 2, "Back\\slash", 2.0, std::nullopt}, {5, 1, "Pool", 2.0, std::nullopt},
+      {6, 3, "Deep", 2.0, std::nullopt},        {8, 3, "Deeper", 1.0, std::nullopt},
+  };
+}
+
+inline std::vector<PrayerRow> treePrayers() {
+  std::vector<PrayerRow> prayers = {
+      {301, 3, "alpha<br>beta", "first <b>translation</b>", 1},
+      {302, 3, "gamma", "", 2},
+      {701, 7, "seven", "seven meaning", 1},
+  };
+  for (int n = 1; n <= 27; ++n) {
+    std::string text = "prayer " + std::to_string(n) + " match";
+    if (n == 26) {
+      text = "Match begins<BR>";
+      for (int w = 0; w < 30; ++w) text += "word ";
+      text += "match end";
+    }
+    prayers.push_back({500 + n, 5, text, "meaning " + std::to_string(n) + " match", double(n)});
+  }
+  return prayers;
+}
+
+// A catalogue, the start page file holding the two cells, and a view on it.
+class PageFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    catalog_ = makeCatalog(dir_.path(), treeGroups(), treePrayers());
+    settings_.dataPath = "D:\\zv\\data\\";
+    indexPath_ = (dir_.path() / "mTemp.html").string();
+    SaveToFile(indexPath_, templateHead() + templateTail());
+    context_ = std::make_unique<PageContext>(
+        PageContext{settings_, indexPath_, *catalog_, state_, searchBar_, view_});
+  }
+
+  // Shows the page file at the address with these parameters, as a click does.
+  void go(const std::string& parameters) {
+    view_.navigate(indexPath_ + parameters);
+    state_.breadcrumb.clear();
+  }
+
+  // A golden page: its pieces, one a line, joined; "{INDEX}" is the page file.
+  std::string golden(const std::string& name) {
+    std::string pieces =
+        readBytes(std::string(ZELVARAN_SOURCE_DIR) + "/tests/pages/golden/" + name);
+    if (!pieces.empty() && pieces.back() == '\n') pieces.pop_back();
+    const std::string joined = replaceAll(pieces, "\n", "");
+    return codec::fromUtf8(replaceAll(joined, "{INDEX}", indexPath_));
+  }
+
+  TempDir dir_;
+  std::unique_ptr<CatalogConnection> catalog_;
+  CatalogSettings settings_;
+  std::string indexPath_;
+  PageState state_;
+  SearchBar searchBar_;
+  MemoryHtmlView view_;
+  std::unique_ptr<PageContext> context_;
+};
+
+}  // namespace zelvaran::testing

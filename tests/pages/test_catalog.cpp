@@ -1,0 +1,86 @@
+#include "test_catalog.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace zelvaran::testing {
+namespace {
+
+void check(int rc, sqlite3* db) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+}  // namespace
+
+std::unique_ptr<CatalogConnection> makeCatalog(const std::filesystem::path& dir,
+                                               const std::vector<GroupRow>& groups,
+                                               const std::vector<PrayerRow>& prayers) {
+  const std::string file = (dir / "catalog.sqlite").string();
+  std::filesystem::remove(file);
+  sqlite3* db = nullptr;
+  check(sqlite3_open(file.c_str(), &db), db);
+  check(sqlite3_exec(db,
+                     "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;"
+                     "CREATE TABLE prayergroups2 (id INTEGER NOT NULL, fatherId INTEGER, name "
+                     "TEXT, _order REAL, feuilleton TEXT);"
+                     "CREATE TABLE prayer2 (id INTEGER NOT NULL, groupId INTEGER, _text TEXT, "
+                     "translate TEXT, _order REAL);",
+                     nullptr, nullptr, nullptr),
+        db);
+  sqlite3_stmt* statement = nullptr;
+  check(sqlite3_prepare_v2(db, "INSERT INTO prayergroups2 VALUES (?, ?, ?, ?, ?)", -1, &statement,
+                           nullptr),
+        db);
+  for (const GroupRow& g : groups) {
+    sqlite3_bind_int(statement, 1, g.id);
+    sqlite3_bind_int(statement, 2, g.fatherId);
+    sqlite3_bind_text(statement, 3, g.name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_double(statement, 4, g.order);
+    if (g.feuilleton) {
+      sqlite3_bind_text(statement, 5, g.feuilleton->c_str(), -1, SQLITE_TRANSIENT);
+    } else {
+      sqlite3_bind_null(statement, 5);
+    }
+    check(sqlite3_step(statement), db);
+    sqlite3_reset(statement);
+  }
+  sqlite3_finalize(statement);
+  check(
+      sqlite3_prepare_v2(db, "INSERT INTO prayer2 VALUES (?, ?, ?, ?, ?)", -1, &statement, nullptr),
+      db);
+  for (const PrayerRow& p : prayers) {
+    sqlite3_bind_int(statement, 1, p.id);
+    sqlite3_bind_int(statement, 2, p.groupId);
+    sqlite3_bind_text(statement, 3, p.text.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement, 4, p.translate.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_double(statement, 5, p.order);
+    check(sqlite3_step(statement), db);
+    sqlite3_reset(statement);
+  }
+  sqlite3_finalize(statement);
+  check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+  sqlite3_close(db);
+  return CatalogConnection::open(file);
+}
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "zv-pages-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string readBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace zelvaran::testing
