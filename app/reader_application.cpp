@@ -1,0 +1,48 @@
+#include "app/reader_application.h"
+
+#include <cstdio>
+
+namespace zelvaran {
+
+ReaderApplication::ReaderApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool ReaderApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    handleFailure(std::current_exception());
+    return false;
+  }
+}
+
+void ReaderApplication::setExceptionHandler(std::function<void(std::exception_ptr)> handler) {
+  handler_ = std::move(handler);
+}
+
+void ReaderApplication::handleFailure(std::exception_ptr failure) {
+  if (handler_) {
+    handler_(failure);
+    return;
+  }
+  // Only before the backdrop exists; main() shows the box for those.
+  std::fputs("zelvaran: failure before the error handler was installed\n", stderr);
+  QCoreApplication::exit(1);
+}
+
+ReaderApplication* ReaderApplication::instance() {
+  return static_cast<ReaderApplication*>(QCoreApplication::instance());
+}
+
+void guarded(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (...) {
+    if (ReaderApplication* app = ReaderApplication::instance()) {
+      app->handleFailure(std::current_exception());
+    } else {
+      throw;
+    }
+  }
+}
+
+}  // namespace zelvaran

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace zelvaran {
+
+// What a start of the reader is given. The program uses the defaults; the
+// integration tests shorten the two waits to keep the suite quick.
+struct ReaderOptions {
+  std::string appPath;       // directory of the executable, ending in '/'
+  int startWaitMs = 2500;    // the pause after the catalogue opens
+  int renderDelayMs = 1000;  // document complete -> render
+};
+
+}  // namespace zelvaran
