@@ -91,8 +91,11 @@ std::string searchTermOf(const SearchBar& searchBar) {
   std::string_view text = searchBar.text;
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  if (searchBar.exact) return " " + std::string(text) + " ";
-  return std::string(text);
+  std::string term;
+  if (searchBar.exact) term.push_back(' ');
+  term.append(text);
+  if (searchBar.exact) term.push_back(' ');
+  return term;
 }
 
 int last_space(std::string_view text) {
