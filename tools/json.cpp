@@ -383,6 +383,22 @@ void writeValue(std::string& out, const Value& value) {
 
 }  // namespace
 
+bool isValidUtf8(std::string_view text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    // Only the UTF-8 check matters here: keep the parser from seeing escapes.
+    const unsigned char u = static_cast<unsigned char>(c);
+    quoted += (u < 0x20 || c == '"' || c == '\\') ? ' ' : c;
+  }
+  quoted += '"';
+  try {
+    parse(quoted);
+    return true;
+  } catch (const ParseError&) {
+    return false;
+  }
+}
+
 Value parse(std::string_view text) {
   Parser parser(text);
   Value value = parser.value();

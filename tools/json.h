@@ -64,6 +64,9 @@ Value parse(std::string_view text);
 // like). Errors name the line and column.
 std::vector<Value> parseSequence(std::string_view text);
 
+// Whether text is well-formed UTF-8 (no overlong forms, no surrogates).
+bool isValidUtf8(std::string_view text);
+
 // Compact JSON on one line; non-ASCII text is written as UTF-8.
 std::string write(const Value& value);
 

@@ -188,7 +188,10 @@ json::Value RenderSession::report(const std::optional<std::string>& error) const
       {"historyIndex", state.historyIndex},
       {"groups", std::move(groups)},
       {"message", message ? utf8(*message) : json::Value()},
-      {"error", error ? json::Value(*error) : json::Value()},
+      // Messages may quote catalogue or address text in the code page.
+      {"error", !error                      ? json::Value()
+                : json::isValidUtf8(*error) ? json::Value(*error)
+                                            : utf8(*error)},
   };
 }
 

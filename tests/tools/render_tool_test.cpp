@@ -142,11 +142,11 @@ TEST_F(RenderTool, BrowsesSearchesFollowsAResultAndComesBack) {
 }
 
 TEST_F(RenderTool, StopsAtTheFirstErrorAndRejectsMalformedInput) {
-  const ToolRun failed = run("[{\"activate\":{}}, {\"navigate\":\"?id\"}, {\"back\":{}}]");
+  const ToolRun failed = run("[{\"activate\":{}}, {\"navigate\":\"?id=خ\"}, {\"back\":{}}]");
   EXPECT_EQ(failed.status, 1);
   ASSERT_EQ(failed.lines.size(), 2u);
   EXPECT_TRUE(failed.lines[0].find("error")->isNull());
-  EXPECT_NE(text(failed.lines[1], "error").find("id"), std::string::npos);
+  EXPECT_NE(text(failed.lines[1], "error").find("'خ'"), std::string::npos);
 
   const ToolRun unknown = run("[{\"activate\":{}}, {\"jump\":{}}]");
   EXPECT_EQ(unknown.status, 2);
