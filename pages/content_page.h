@@ -11,7 +11,8 @@ namespace zelvaran {
 // search results (currentId -1), a single prayer ("showId") or the empty list
 // ("alphabet" = 1). Sets pageSize, totalCount, pageCount and currentPage in
 // context.state, turns currentId 0 into 7, and, last, writes the pager into
-// the cell "google". Reads the address once per build.
+// the cell "google". Reads the address once per build. currentId is the page
+// state's own currentId: the pager reads the id from context.state.
 std::string createContent(PageContext& context, int& currentId);
 
 // The search bar's text without leading and trailing blanks and control
