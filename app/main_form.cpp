@@ -162,7 +162,6 @@ MainForm::MainForm(const ReaderOptions& options, ZeroForm& zeroForm, ErrorBox& e
     reader_->searchBar().selectedIndex = index;
     whereId_cmb->setCurrentIndex(index);
   });
-  what_txt->installEventFilter(this);
   qApp->installEventFilter(this);
 }
 

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "app/centring.h"
+#include "app/error_box.h"
+#include "browser/qt_html_view.h"
+#include "catalog/codec.h"
+
+namespace zelvaran {
+namespace {
+
+TEST(Centring, TruncatesTowardZero) {
+  struct Case {
+    QSize screen;
+    QPoint expected;
+  };
+  for (const Case& c : {Case{{1023, 645}, {11, -1}}, Case{{800, 600}, {-100, -24}},
+                        Case{{1280, 1024}, {140, 188}}, Case{{1000, 648}, {0, 0}}}) {
+    EXPECT_EQ(centredTopLeft(c.screen, QSize(1000, 648)), c.expected)
+        << c.screen.width() << "x" << c.screen.height();
+  }
+}
+
+TEST(AddressToUrl, KeepsEveryQuestionMark) {
+  const QUrl current(QStringLiteral("file:///run/user/0/zelvaran/mTemp.html?id=12?page=3"));
+  struct Case {
+    const char* address;
+    const char* url;
+  };
+  for (const Case& c : {
+           Case{"/run/user/0/zelvaran/mTemp.html", "file:///run/user/0/zelvaran/mTemp.html"},
+           Case{"/run/user/0/zelvaran/mTemp.html?id=7",
+                "file:///run/user/0/zelvaran/mTemp.html?id=7"},
+           Case{"?id=5?backPage=3", "file:///run/user/0/zelvaran/mTemp.html?id=5?backPage=3"},
+           Case{"?id=-1?page=2", "file:///run/user/0/zelvaran/mTemp.html?id=-1?page=2"},
+           Case{"file:///a/mTemp.html?id=4?page=1", "file:///a/mTemp.html?id=4?page=1"},
+       }) {
+    EXPECT_EQ(QtHtmlView::addressToUrl(QString::fromUtf8(c.address), current).toString(),
+              QString::fromUtf8(c.url))
+        << c.address;
+  }
+  // Without a current page a relative address has nothing to keep.
+  EXPECT_EQ(QtHtmlView::addressToUrl(QStringLiteral("?id=5"), QUrl()).toString(),
+            QStringLiteral("?id=5"));
+}
+
+TEST(ErrorText, IsTheFixedCodePageText) {
+  const std::string& text = fatalErrorText();
+  EXPECT_EQ(text.size(), 155u);
+  const std::string first =
+      codec::fromUtf8("بعلت خطاي بوجود آمده برنامه نميتواند روال عادي خود را ادامه دهد");
+  ASSERT_EQ(text.substr(0, first.size()), first);
+  EXPECT_EQ(text.substr(first.size(), 4 + 55), "\n\r\n\r" + std::string(55, ' '));
+  EXPECT_EQ(text.substr(first.size() + 59), codec::fromUtf8("لطفا برنامه را دوباره اجرا نماييد"));
+  // What the box shows is the same text read back from the code page.
+  EXPECT_EQ(codec::fromUtf16(uiText(text).toStdU16String()), text);
+}
+
+}  // namespace
+}  // namespace zelvaran
