@@ -192,8 +192,10 @@ class ChildSession {
           sink.endTable();
           break;
         case kFailure: {
-          const std::string message = text();
+          std::string message = text();
           finish();
+          const std::string said = lastErrorLine();
+          if (!said.empty()) message += " (the reader said: " + said + ")";
           throw CatalogError(message);
         }
         case kDone:
@@ -217,6 +219,7 @@ class ChildSession {
   // The child's exit after its last record.
   void finish() {
     const int status = reap();
+    while (errorFd_ >= 0) drainErrors();  // the child is gone: this ends
     if (WIFSIGNALED(status)) crashed(status);
   }
 
@@ -269,8 +272,8 @@ class ChildSession {
 
   // The data pipe closed before the last record.
   [[noreturn]] void ended() {
-    if (errorFd_ >= 0) drainErrors();
     const int status = reap();
+    while (errorFd_ >= 0) drainErrors();
     if (WIFSIGNALED(status)) crashed(status);
     fail("the reading process ended early (exit status " + std::to_string(WEXITSTATUS(status)) +
          ")");

@@ -107,7 +107,10 @@ class JetFile {
   void readTable(const std::string& name, TableSink& sink) {
     std::unique_ptr<MdbTableDef, TableFreer> table(
         mdb_read_table_by_name(mdb_.get(), const_cast<gchar*>(name.c_str()), MDB_TABLE));
-    if (!table) fail("it has no table " + name);
+    if (!table) {
+      if (hasCatalogEntry(name)) fail("table " + name + " is damaged or cut short");
+      fail("it has no table " + name);
+    }
     if (!mdb_read_columns(table.get())) fail("the columns of table " + name + " cannot be read");
     mdb_rewind_table(table.get());
 
@@ -139,6 +142,17 @@ class JetFile {
   }
 
  private:
+  bool hasCatalogEntry(const std::string& name) const {
+    for (unsigned i = 0; i < mdb_->num_catalog; ++i) {
+      const auto* entry = static_cast<const MdbCatalogEntry*>(g_ptr_array_index(mdb_->catalog, i));
+      if (entry->object_type == MDB_TABLE &&
+          g_ascii_strcasecmp(entry->object_name, name.c_str()) == 0) {
+        return true;
+      }
+    }
+    return false;
+  }
+
   [[noreturn]] void fail(const std::string& what) const {
     throw CatalogError("The catalogue " + path_ + " cannot be read: " + what);
   }

@@ -22,6 +22,9 @@ MemoryStore::MemoryStore(std::string source) : source_(std::move(source)) {
     db_ = nullptr;
     fail("no in-memory database");
   }
+  // A double-quoted name that is no column must be an error, not a string.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
 }
 
 MemoryStore::~MemoryStore() {
@@ -79,9 +82,15 @@ void MemoryStore::addRow(std::span<const FieldValue> values) {
         sqlite3_bind_double(insert_, slot, value.real);
         break;
       case ValueKind::Text:
-        texts_[c] = codec::toUtf8(codec::fromUtf8(value.text));
-        sqlite3_bind_text(insert_, slot, texts_[c].data(), static_cast<int>(texts_[c].size()),
-                          SQLITE_STATIC);
+        if (codec::isCodePageText(value.text)) {
+          // Most text is already in its shown form: stored as it came.
+          sqlite3_bind_text(insert_, slot, value.text.data(), static_cast<int>(value.text.size()),
+                            SQLITE_STATIC);
+        } else {
+          texts_[c] = codec::toUtf8(codec::fromUtf8(value.text));
+          sqlite3_bind_text(insert_, slot, texts_[c].data(), static_cast<int>(texts_[c].size()),
+                            SQLITE_STATIC);
+        }
         break;
       case ValueKind::Null:
         sqlite3_bind_null(insert_, slot);
@@ -107,6 +116,14 @@ void MemoryStore::commit() {
 
 void MemoryStore::index(const std::string& table, const std::string& column) {
   commit();
+  if (sqlite3_table_column_metadata(db_, "main", table.c_str(), nullptr, nullptr, nullptr, nullptr,
+                                    nullptr, nullptr) != SQLITE_OK) {
+    fail("it has no table " + table);
+  }
+  if (sqlite3_table_column_metadata(db_, "main", table.c_str(), column.c_str(), nullptr, nullptr,
+                                    nullptr, nullptr, nullptr) != SQLITE_OK) {
+    fail("table " + table + " has no column " + column);
+  }
   const std::string sql = "CREATE INDEX " + quotedIdentifier("zv_" + table + "_" + column) +
                           " ON " + quotedIdentifier(table) + "(" + quotedIdentifier(column) + ")";
   char* error = nullptr;

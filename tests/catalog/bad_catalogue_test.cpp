@@ -1,0 +1,212 @@
+// Files that are no usable catalogue: each ends in a CatalogError that names
+// the file and what is wrong, never in a crash or a hang.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <random>
+
+#include "catalog/catalog_connection.h"
+#include "catalog/catalog_error.h"
+#include "catalog/catalog_query.h"
+#include "catalog/child_reader.h"
+#include "tests/catalog/catalog_fixtures.h"
+
+namespace zelvaran {
+namespace {
+
+using testing::TempDir;
+
+constexpr const char* kGroupsTable =
+    "CREATE TABLE prayergroups2 (id INTEGER, fatherId INTEGER, name TEXT, _order REAL, "
+    "feuilleton TEXT);";
+constexpr const char* kPrayersTable =
+    "CREATE TABLE prayer2 (id INTEGER, groupId INTEGER, _text TEXT, translate TEXT, _order "
+    "REAL);";
+
+// The sample Jet file with one UTF-16 name in its table catalogue changed.
+std::string renamedJet(const std::string& from, const std::string& to) {
+  std::string bytes = testing::readBytes(testing::sampleJetPath());
+  const auto utf16 = [](const std::string& ascii) {
+    std::string out;
+    for (char c : ascii) out += std::string{c, '\0'};
+    return out;
+  };
+  const std::size_t at = bytes.find(utf16(from));
+  if (at == std::string::npos) throw std::runtime_error("name not found: " + from);
+  bytes.replace(at, from.size() * 2, utf16(to));
+  return bytes;
+}
+
+struct BadCase {
+  const char* name;
+  std::function<void(const std::string& path)> make;
+  const char* expected;  // part of the message, after the file's path
+};
+
+TEST(BadCatalogue, EachEndsInAClearError) {
+  const std::string sample = testing::readBytes(testing::sampleJetPath());
+  const std::vector<BadCase> cases = {
+      {"missing", [](const std::string&) {}, "does not exist"},
+      {"empty", [](const std::string& p) { testing::writeBytes(p, ""); }, "is empty"},
+      {"directory", [](const std::string& p) { ::mkdir(p.c_str(), 0700); }, "is a directory"},
+      {"random bytes",
+       [](const std::string& p) {
+         std::mt19937 random(7);
+         std::string bytes(8192, '\0');
+         for (char& c : bytes) c = static_cast<char>(random());
+         testing::writeBytes(p, bytes);
+       },
+       "is neither a Jet 4 nor a SQLite database"},
+      {"Jet cut to 64 KB",
+       [&](const std::string& p) { testing::writeBytes(p, sample.substr(0, 65536)); },
+       "table prayergroups2 is damaged or cut short"},
+      {"Jet cut inside a page",
+       [&](const std::string& p) { testing::writeBytes(p, sample.substr(0, 100000)); },
+       "is damaged: its size (100000 bytes) is not a whole number of 4096-byte pages"},
+      {"Jet whose prayer2 definition crashes libmdb",
+       [&](const std::string& p) {
+         std::string bytes = sample;
+         bytes[30 * 4096 + 0x37] = static_cast<char>(215);
+         testing::writeBytes(p, bytes);
+       },
+       "the reader crashed (Segmentation fault)"},
+      {"Jet 3 header",
+       [&](const std::string& p) {
+         std::string bytes = sample;
+         bytes[0x14] = 0;
+         testing::writeBytes(p, bytes);
+       },
+       "is a Jet 3 database"},
+      {"Jet without prayer2",
+       [](const std::string& p) { testing::writeBytes(p, renamedJet("prayer2", "prayer3")); },
+       "has no table prayer2"},
+      {"Jet without prayergroups2",
+       [](const std::string& p) {
+         testing::writeBytes(p, renamedJet("prayergroups2", "prayergroups3"));
+       },
+       "has no table prayergroups2"},
+      {"SQLite without prayer2",
+       [](const std::string& p) { testing::writeSqliteFile(p, kGroupsTable); },
+       "has no table prayer2"},
+      {"SQLite without prayergroups2",
+       [](const std::string& p) { testing::writeSqliteFile(p, kPrayersTable); },
+       "has no table prayergroups2"},
+      {"SQLite without fatherId",
+       [](const std::string& p) {
+         testing::writeSqliteFile(
+             p, std::string("CREATE TABLE prayergroups2 (id INTEGER, name TEXT);") + kPrayersTable);
+       },
+       "table prayergroups2 has no column fatherId"},
+      {"SQLite header on garbage",
+       [](const std::string& p) {
+         testing::writeBytes(p, std::string("SQLite format 3\0", 16) + std::string(4096, 'x'));
+       },
+       "file is not a database"},
+  };
+  for (const BadCase& bad : cases) {
+    SCOPED_TRACE(bad.name);
+    TempDir dir;
+    const std::string path = dir.file("info.dat");
+    bad.make(path);
+    try {
+      CatalogConnection::open(path);
+      ADD_FAILURE() << "opened";
+    } catch (const CatalogError& error) {
+      const std::string message = error.what();
+      EXPECT_NE(message.find("The catalogue " + path + " "), std::string::npos) << message;
+      EXPECT_NE(message.find(bad.expected), std::string::npos) << message;
+    }
+  }
+}
+
+TEST(BadCatalogue, ExtraColumnsAreLoadedAndIgnored) {
+  TempDir dir;
+  const std::string path = dir.file("info.dat");
+  testing::writeSqliteFile(
+      path,
+      "CREATE TABLE prayergroups2 (id INTEGER, extra BLOB, fatherId INTEGER, name TEXT, _order "
+      "REAL, feuilleton TEXT, note TEXT);"
+      "INSERT INTO prayergroups2 VALUES (7, x'00ff', 0, 'a', 1, NULL, 'n');" +
+          std::string(kPrayersTable));
+  auto connection = CatalogConnection::open(path);
+  auto query = connection->newCatalogQuery();
+  query.setSql("Select * from prayergroups2 Where fatherId = 0 order by `_order` +id");
+  query.open();
+  ASSERT_EQ(query.recordCount(), 1);
+  EXPECT_EQ(query.fieldText("name"), "a");
+  EXPECT_EQ(query.fieldText("note"), "n");
+}
+
+// A damaged page anywhere in the Jet file: libmdb may fail, loop or crash on
+// it, but the caller only ever sees the catalogue open or a CatalogError.
+TEST(BadCatalogue, DamagedJetPagesNeverTakeTheProcessDown) {
+  const std::string sample = testing::readBytes(testing::sampleJetPath());
+  const std::size_t pages = sample.size() / 4096;
+  std::mt19937 random(11);
+  int failures = 0;
+  for (std::size_t page = 0; page < pages; ++page) {
+    TempDir dir;
+    const std::string path = dir.file("info.dat");
+    std::string bytes = sample;
+    // Keep the header's signature so that the file still reads as Jet 4.
+    for (std::size_t i = page == 0 ? 0x20 : 0; i < 4096; ++i) {
+      bytes[page * 4096 + i] = static_cast<char>(random());
+    }
+    testing::writeBytes(path, bytes);
+    try {
+      CatalogConnection::open(path);
+    } catch (const CatalogError& error) {
+      ++failures;
+      EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+    }
+  }
+  // The catalogue and table definition pages fail (0, 2, 14, 24, 25, 30 with
+  // this seed): the sweep has really been through the failure paths.
+  EXPECT_GE(failures, 5);
+}
+
+// The guard itself, with readers that misbehave on purpose.
+TEST(ChildReader, CrashHangFloodAndThrowBecomeCatalogErrors) {
+  struct Case {
+    const char* name;
+    std::function<void(TableSink&)> read;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"crash", [](TableSink&) { ::raise(SIGSEGV); }, "the reader crashed (Segmentation fault)"},
+      {"hang", [](TableSink&) { ::pause(); }, "the reader stopped responding for 300 ms"},
+      {"flood",
+       [](TableSink& sink) {
+         sink.beginTable("t", {{"c", ValueKind::Text}});
+         const std::string text(1000, 'x');
+         for (;;) {
+           FieldValue value;
+           value.kind = ValueKind::Text;
+           value.text = text;
+           sink.addRow(std::span(&value, 1));
+         }
+       },
+       "the reader produced more data than the file can hold"},
+      {"throw", [](TableSink&) { throw CatalogError("no luck"); }, "no luck"},
+      {"exit", [](TableSink&) { _exit(4); }, "the reading process ended early (exit status 4)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::CollectingSink sink;
+    ChildReadLimits limits;
+    limits.idleTimeout = std::chrono::milliseconds(300);
+    limits.maxBytes = 1 << 20;
+    try {
+      readInChildProcess("/some/info.dat", c.read, sink, limits);
+      ADD_FAILURE() << "no error";
+    } catch (const CatalogError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.expected), std::string::npos) << error.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zelvaran
