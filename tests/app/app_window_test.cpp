@@ -10,6 +10,7 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QScreen>
 #include <QSignalSpy>
@@ -36,6 +37,27 @@ constexpr int kWaitMs = 60000;  // generous: a loaded CI machine starts Chromium
 ReaderApplication* app = nullptr;
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Runs the event loop until done() holds or the time is up. Qt WebEngine's
+// browser side runs on this thread: QTest::qWaitFor sleeps between turns and
+// makes every page load take seconds, a real event loop does not.
+template <typename Done>
+bool waitFor(Done done, int timeoutMs = kWaitMs) {
+  if (done()) return true;
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (done()) loop.quit();
+  });
+  poll.start(5);
+  QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+  loop.exec();
+  return done();
+}
+
+void pause(int ms) {
+  waitFor([] { return false; }, ms);
+}
 
 // Records what the error box would show, and whether the splash was up then.
 class RecordingBox : public ErrorBox {
@@ -121,7 +143,7 @@ class WindowTest : public testing::Test {
       if (id == u("page_content")) ++renders_;
     });
     shell_->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main().isVisible(); }, kWaitMs));
+    ASSERT_TRUE(waitFor([&] { return main().isVisible(); }, kWaitMs));
     waitForRender(0);
   }
 
@@ -130,14 +152,14 @@ class WindowTest : public testing::Test {
   QtHtmlView& view() { return main().view(); }
 
   void waitForRender(int before) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return renders_ > before; }, kWaitMs))
+    ASSERT_TRUE(waitFor([&] { return renders_ > before; }, kWaitMs))
         << "no render; address " << view().url().toString().toStdString();
   }
 
   QVariant js(const QString& script) {
     auto answer = std::make_shared<std::pair<bool, QVariant>>();
     view().page()->runJavaScript(script, [answer](const QVariant& v) { *answer = {true, v}; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answer->first; }, kWaitMs)) << script.toStdString();
+    EXPECT_TRUE(waitFor([&] { return answer->first; }, kWaitMs)) << script.toStdString();
     return answer->second;
   }
 
@@ -228,7 +250,7 @@ TEST_F(WindowTest, StartsFullScreenWithTheStartGroupAndTheMenu) {
   EXPECT_EQ(js(display).toString(), u("none"));
   // Resting the pointer on a group with sub-groups opens them as a fly-out.
   QTest::mouseMove(input(), centreOf(u("#Menu1 > li:first-child > a")));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return js(display).toString() == u("block"); }, kWaitMs));
+  EXPECT_TRUE(waitFor([&] { return js(display).toString() == u("block"); }, kWaitMs));
 
   // Full-screen mode: the white backdrop covers the screen, the main window
   // has no frame and is centred, the splash is gone.
@@ -317,7 +339,7 @@ TEST_F(WindowTest, PagerLinkShowsTheNextPageOfALargeGroup) {
   start();
 
   EXPECT_EQ(count(u("#page_content td.row_text")), 500);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return count(u("#google a")) > 0; }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return count(u("#google a")) > 0; }, kWaitMs));
   follow(u("#google a[href$='?id=7?page=2']"));
   EXPECT_EQ(count(u("#page_content td.row_text")), 5);
   EXPECT_EQ(text(u("#page_content td.row_text")), u("متن 501"));
@@ -345,7 +367,7 @@ TEST_F(WindowTest, SearchFromTheKeyboardHighlightsAndLeadsBackToTheResults) {
   const int marks = count(u("#page_content font[style*='background-color:#cdfccf']"));
   EXPECT_GE(marks, 25);
   EXPECT_EQ(text(u("#page_content font[style*='background-color:#cdfccf']")), u("پروردگارا"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return count(u("#google a")) > 0; }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return count(u("#google a")) > 0; }, kWaitMs));
 
   // Page 2 of the results through the pager.
   follow(u("#google a[href$='?id=-1?page=2']"));
@@ -377,10 +399,10 @@ TEST_F(WindowTest, RightClickInTheBrowserOpensTheMenuAndCopiesTheSelection) {
   for (int x = title.right(); x > title.left() - 4; x -= 8) QTest::mouseMove(input(), QPoint(x, y));
   QTest::mouseMove(input(), QPoint(title.left() - 3, y));
   QTest::mouseRelease(input(), Qt::LeftButton, {}, QPoint(title.left() - 3, y));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !view().page()->selectedText().isEmpty(); }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return !view().page()->selectedText().isEmpty(); }, kWaitMs));
   const QString selected = view().page()->selectedText().trimmed();
   EXPECT_EQ(selected, u("ادعيه قرآني"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return js(u("zvPresses")).toInt() >= 1; }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return js(u("zvPresses")).toInt() >= 1; }, kWaitMs));
   const int pagePresses = js(u("zvPresses")).toInt();
 
   // Right press and right double-click inside the browser: the menu, and
@@ -391,7 +413,7 @@ TEST_F(WindowTest, RightClickInTheBrowserOpensTheMenuAndCopiesTheSelection) {
   QTest::mouseRelease(input(), Qt::RightButton, {}, word);
   QTest::mouseDClick(input(), Qt::RightButton, {}, word);
   EXPECT_TRUE(main().PopupMenu1->isVisible());
-  QTest::qWait(200);
+  pause(200);
   EXPECT_EQ(js(u("zvPresses")).toInt(), pagePresses);
 
   // "Copy" puts the selection on the clipboard.
