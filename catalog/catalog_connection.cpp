@@ -57,7 +57,10 @@ std::unique_ptr<CatalogConnection> CatalogConnection::open(const std::string& pa
   store.index(settings.groupTable, settings.groupIdField);
   store.index(settings.groupTable, settings.fatherIdField);
   store.index(settings.prayerTable, settings.prayerIdField);
-  store.index(settings.prayerTable, settings.prayerGroupField);
+  // No index on the prayers' group column: with one, SQLite answers the
+  // search's "group in (...)" group by group instead of in the file's order,
+  // which unordered queries must keep. A group page scans the table instead.
+  store.requireColumn(settings.prayerTable, settings.prayerGroupField);
   return std::make_unique<CatalogConnection>(store.release());
 }
 

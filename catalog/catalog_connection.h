@@ -15,8 +15,9 @@ struct CatalogSettings;
 class CatalogConnection {
  public:
   // Opens the Jet 4 or SQLite file at path: loads the group and prayer tables
-  // (every column, in file order) into memory and indexes their id, parent and
-  // group columns. Throws CatalogError naming the file and what is wrong.
+  // (every column, in file order) into memory and indexes the ids and the
+  // groups' parent column. Throws CatalogError naming the file and what is
+  // wrong.
   static std::unique_ptr<CatalogConnection> open(const std::string& path);
   // The same, with the table and column names of settings.
   static std::unique_ptr<CatalogConnection> open(const std::string& path,

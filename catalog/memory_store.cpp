@@ -115,6 +115,13 @@ void MemoryStore::commit() {
 }
 
 void MemoryStore::index(const std::string& table, const std::string& column) {
+  requireColumn(table, column);
+  const std::string sql = "CREATE INDEX " + quotedIdentifier("zv_" + table + "_" + column) +
+                          " ON " + quotedIdentifier(table) + "(" + quotedIdentifier(column) + ")";
+  execute(sql);
+}
+
+void MemoryStore::requireColumn(const std::string& table, const std::string& column) {
   commit();
   if (sqlite3_table_column_metadata(db_, "main", table.c_str(), nullptr, nullptr, nullptr, nullptr,
                                     nullptr, nullptr) != SQLITE_OK) {
@@ -123,18 +130,6 @@ void MemoryStore::index(const std::string& table, const std::string& column) {
   if (sqlite3_table_column_metadata(db_, "main", table.c_str(), column.c_str(), nullptr, nullptr,
                                     nullptr, nullptr, nullptr) != SQLITE_OK) {
     fail("table " + table + " has no column " + column);
-  }
-  const std::string sql = "CREATE INDEX " + quotedIdentifier("zv_" + table + "_" + column) +
-                          " ON " + quotedIdentifier(table) + "(" + quotedIdentifier(column) + ")";
-  char* error = nullptr;
-  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-    const std::string message = error ? error : "";
-    sqlite3_free(error);
-    if (message.find("no such column") != std::string::npos) {
-      fail("table " + table + " has no column " + column);
-    }
-    if (message.find("no such table") != std::string::npos) fail("it has no table " + table);
-    fail(message);
   }
 }
 

@@ -31,6 +31,8 @@ class MemoryStore : public TableSink {
   // Commits the load and indexes the given table's column; throws CatalogError
   // when the table or the column is missing.
   void index(const std::string& table, const std::string& column);
+  // Commits the load; throws CatalogError when the table or column is missing.
+  void requireColumn(const std::string& table, const std::string& column);
 
   // Ends the load and hands over the database.
   sqlite3* release();
