@@ -1,0 +1,132 @@
+#include "catalog/page_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "catalog/catalog_error.h"
+#include "tests/catalog/catalog_fixtures.h"
+
+namespace zelvaran {
+namespace {
+
+// Sets an environment variable for the test's duration.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnvironment() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+mode_t modeOf(const std::string& path) {
+  struct stat status {};
+  ::lstat(path.c_str(), &status);
+  return status.st_mode & 07777;
+}
+
+TEST(PageFile, LivesInAPrivateDirectoryUnderTheRuntimeDirectory) {
+  testing::TempDir runtime;
+  ScopedEnvironment environment("XDG_RUNTIME_DIR", runtime.path().string());
+  const std::string expected = runtime.file("zelvaran") + "/mTemp.html";
+  EXPECT_EQ(pageFilePath(), expected);
+  EXPECT_EQ(modeOf(runtime.file("zelvaran")), 0700u);
+  EXPECT_EQ(pageFilePath(), expected);  // the existing directory is accepted
+}
+
+TEST(PageFile, FallsBackToTheCacheDirectory) {
+  testing::TempDir home;
+  ScopedEnvironment runtime("XDG_RUNTIME_DIR", home.file("missing"));
+  ScopedEnvironment cache("XDG_CACHE_HOME", home.file("cache"));
+  EXPECT_EQ(pageFilePath(), home.file("cache") + "/zelvaran/mTemp.html");
+  EXPECT_EQ(modeOf(home.file("cache") + "/zelvaran"), 0700u);
+
+  ::unsetenv("XDG_CACHE_HOME");
+  ScopedEnvironment homeVariable("HOME", home.path().string());
+  EXPECT_EQ(pageFilePath(), home.file(".cache") + "/zelvaran/mTemp.html");
+}
+
+TEST(PageFile, RefusesUnsafeDirectoriesAndPaths) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const testing::TempDir&)> prepare;  // returns XDG_RUNTIME_DIR
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"open to others",
+       [](const testing::TempDir& dir) {
+         ::mkdir(dir.file("zelvaran").c_str(), 0755);
+         ::chmod(dir.file("zelvaran").c_str(), 0755);
+         return dir.path().string();
+       },
+       "is open to other users"},
+      {"symbolic link",
+       [](const testing::TempDir& dir) {
+         ::mkdir(dir.file("elsewhere").c_str(), 0700);
+         std::filesystem::create_directory_symlink(dir.file("elsewhere"), dir.file("zelvaran"));
+         return dir.path().string();
+       },
+       "is a symbolic link"},
+      {"not a directory",
+       [](const testing::TempDir& dir) {
+         testing::writeBytes(dir.file("zelvaran"), "x");
+         return dir.path().string();
+       },
+       "is not a directory"},
+      {"another user's",
+       [](const testing::TempDir& dir) {
+         ::mkdir(dir.file("zelvaran").c_str(), 0700);
+         if (::chown(dir.file("zelvaran").c_str(), ::geteuid() + 1, ::getegid()) != 0)
+           return std::string();
+         return dir.path().string();
+       },
+       "belongs to another user"},
+      {"space in the path",
+       [](const testing::TempDir& dir) {
+         ::mkdir(dir.file("a b").c_str(), 0700);
+         return dir.file("a b");
+       },
+       "cannot be carried in a link"},
+      {"percent in the path",
+       [](const testing::TempDir& dir) {
+         ::mkdir(dir.file("100%").c_str(), 0700);
+         return dir.file("100%");
+       },
+       "cannot be carried in a link"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    const std::string runtime = c.prepare(dir);
+    if (runtime.empty()) {
+      GTEST_LOG_(INFO) << "skipped: cannot give a directory away without privileges";
+      continue;
+    }
+    ScopedEnvironment environment("XDG_RUNTIME_DIR", runtime);
+    try {
+      pageFilePath();
+      ADD_FAILURE() << "accepted";
+    } catch (const ReaderError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.expected), std::string::npos) << error.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zelvaran
