@@ -194,6 +194,15 @@ class WindowTest : public testing::Test {
     return r.size() == 2 ? QPoint(int(r[0].toDouble()), int(r[1].toDouble())) : QPoint(-1, -1);
   }
 
+  // Runs the event loop as the program does; returns its exit status.
+  static int runLoop() {
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(kWaitMs);
+    return app->exec();
+  }
+
   // Types text into a widget key by key (QTest::keyClicks knows only ASCII).
   static void type(QWidget* widget, const QString& text) {
     for (QChar c : text) {
@@ -451,15 +460,40 @@ TEST_F(WindowTest, WindowModeAndBackAndMinimise) {
 
 TEST_F(WindowTest, AFailureInAHandlerShowsTheFixedBoxAndEndsWithStatusOne) {
   makeDataFolder();
+  QFile svg(dir_.filePath(u("plain.svg")));
+  ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+  svg.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>");
+  svg.close();
+  // An id that is not a number fails in the render; a document without a
+  // body fails in the element lookup, whose answer comes from the browser.
+  for (const std::string& address : {std::string("?id"), svg.fileName().toStdString() + "?id=7"}) {
+    SCOPED_TRACE(address);
+    box_ = RecordingBox();
+    start();
+    expectNoError_ = false;
+    QTimer::singleShot(0, [&] { view().navigate(address); });
+    EXPECT_EQ(runLoop(), 1);
+    ASSERT_EQ(box_.texts.size(), 1u);
+    EXPECT_EQ(codec::fromUtf16(box_.texts[0].toStdU16String()), fatalErrorText());
+    EXPECT_TRUE(zero().failed());
+    shell_.reset();
+  }
+}
+
+TEST_F(WindowTest, ClosingTheMainWindowKeepsTheBackdropWhoseActivationBringsItBack) {
+  makeDataFolder();
   start();
-  expectNoError_ = false;
-  // An id that is not a number fails in the render.
-  QTimer::singleShot(0, [&] { view().navigate(view().url().toString().toStdString() + "?id"); });
-  QTimer::singleShot(kWaitMs, [] { QCoreApplication::exit(99); });
-  EXPECT_EQ(app->exec(), 1);
-  ASSERT_EQ(box_.texts.size(), 1u);
-  EXPECT_EQ(codec::fromUtf16(box_.texts[0].toStdU16String()), fatalErrorText());
-  EXPECT_TRUE(zero().failed());
+  follow(u("#Menu1 > li > a[href$='?id=40']"));
+  const int before = renders_;
+  main().close();
+  EXPECT_TRUE(zero().isVisible());
+  zero().activateWindow();
+  // Shown again, and its activation shows the start page again.
+  ASSERT_TRUE(waitFor([&] { return main().isVisible() && renders_ > before; }));
+  EXPECT_EQ(text(u("#page_content td.thisTitle[style*='padding']")), u("ادعيه قرآني"));
+  // Closing the backdrop ends the program.
+  QTimer::singleShot(0, [&] { zero().close(); });
+  EXPECT_EQ(runLoop(), 0);
 }
 
 TEST_F(WindowTest, AMissingCatalogueShowsTheFixedBoxOverTheSplash) {
