@@ -19,6 +19,14 @@ namespace {
 
 using testing::TempDir;
 
+// Under AddressSanitizer a crash is caught and reported by the sanitizer, and
+// the process then exits instead of dying of its signal.
+#ifdef __SANITIZE_ADDRESS__
+constexpr const char* kCrashed = "the reading process ended early (exit status 1)";
+#else
+constexpr const char* kCrashed = "the reader crashed (Segmentation fault)";
+#endif
+
 constexpr const char* kGroupsTable =
     "CREATE TABLE prayergroups2 (id INTEGER, fatherId INTEGER, name TEXT, _order REAL, "
     "feuilleton TEXT);";
@@ -72,7 +80,7 @@ TEST(BadCatalogue, EachEndsInAClearError) {
          bytes[30 * 4096 + 0x37] = static_cast<char>(215);
          testing::writeBytes(p, bytes);
        },
-       "the reader crashed (Segmentation fault)"},
+       kCrashed},
       {"Jet 3 header",
        [&](const std::string& p) {
          std::string bytes = sample;
@@ -176,7 +184,7 @@ TEST(ChildReader, CrashHangFloodAndThrowBecomeCatalogErrors) {
     const char* expected;
   };
   const std::vector<Case> cases = {
-      {"crash", [](TableSink&) { ::raise(SIGSEGV); }, "the reader crashed (Segmentation fault)"},
+      {"crash", [](TableSink&) { ::raise(SIGSEGV); }, kCrashed},
       {"hang", [](TableSink&) { ::pause(); }, "the reader stopped responding for 300 ms"},
       {"flood",
        [](TableSink& sink) {
