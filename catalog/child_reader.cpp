@@ -1,6 +1,7 @@
 #include "catalog/child_reader.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -362,6 +363,9 @@ void readInChildProcess(const std::string& path, const std::function<void(TableS
     throw CatalogError("The catalogue " + path + " cannot be read: no pipe (" +
                        std::strerror(errno) + ")");
   }
+  // Free heap pages would be shared copy-on-write with the child, and every
+  // first write to one, on either side, costs a page fault: give them back.
+  ::malloc_trim(0);
   const pid_t pid = ::fork();
   if (pid < 0) {
     for (int fd : {data[0], data[1], errors[0], errors[1]}) ::close(fd);
