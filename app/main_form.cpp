@@ -11,7 +11,7 @@
 #include "app/caption_switch.h"
 #include "app/centring.h"
 #include "app/error_box.h"
-#include "app/page_file.h"
+#include "catalog/page_file.h"
 #include "app/reader_application.h"
 #include "app/zero_form.h"
 #include "catalog/catalog_settings.h"
