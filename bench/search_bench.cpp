@@ -8,14 +8,14 @@
 #include <iostream>
 #include <memory>
 
+#include "browser/armed_timer.h"
 #include "browser/memory_html_view.h"
-#include "browser/one_shot_timer.h"
 #include "browser/reader.h"
 #include "catalog/catalog_connection.h"
 #include "catalog/catalog_error.h"
 #include "catalog/catalog_settings.h"
 #include "catalog/codec.h"
-#include "search/message_box.h"
+#include "search/recording_message_box.h"
 
 namespace zelvaran {
 namespace {
@@ -26,21 +26,6 @@ namespace fs = std::filesystem;
 // words) and one that a single prayer holds.
 constexpr const char* kCommon = "بط";
 constexpr const char* kRare = "ثبمض";
-
-class NoTimer : public OneShotTimer {
- public:
-  void start() override { active_ = true; }
-  void stop() override { active_ = false; }
-  bool isActive() const override { return active_; }
-
- private:
-  bool active_ = false;
-};
-
-class NoBox : public MessageBox {
- public:
-  void showError(const std::string&) override {}
-};
 
 // One reader on the medium catalogue for the whole run, activated once.
 struct Rig {
@@ -76,8 +61,8 @@ struct Rig {
   fs::path dir;
   std::unique_ptr<CatalogConnection> catalog;
   MemoryHtmlView view;
-  NoTimer timer;
-  NoBox box;
+  ArmedTimer timer;
+  RecordingMessageBox box;
   std::unique_ptr<Reader> reader;
 };
 

@@ -57,9 +57,10 @@ std::unique_ptr<CatalogConnection> CatalogConnection::open(const std::string& pa
   store.index(settings.groupTable, settings.groupIdField);
   store.index(settings.groupTable, settings.fatherIdField);
   store.index(settings.prayerTable, settings.prayerIdField);
-  // No index on the prayers' group column: with one, SQLite answers the
-  // search's "group in (...)" group by group instead of in the file's order,
-  // which unordered queries must keep. A group page scans the table instead.
+  // A group page reads one group's prayers out of thousands. The search's
+  // "group in (...)" would come back group by group through this index, so
+  // it asks for rowid order, which is the file's order.
+  store.index(settings.prayerTable, settings.prayerGroupField);
   store.requireColumn(settings.prayerTable, settings.prayerGroupField);
   return std::make_unique<CatalogConnection>(store.release());
 }

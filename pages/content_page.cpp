@@ -50,7 +50,9 @@ std::string searchSql(const CatalogSettings& settings, std::string_view groupIds
   const std::string likeTest = settings.textField + " like ?1 escape '\\' or " +
                                settings.translateField + " like ?1 escape '\\'";
   const std::string select = "Select * from " + settings.prayerTable + " Where ";
-  if (groupIds == "-1") return select + "(" + likeTest + ")";
+  // Results come in the catalogue's own order: rowid is the order of the file.
+  const std::string naturalOrder = " order by rowid";
+  if (groupIds == "-1") return select + "(" + likeTest + ")" + naturalOrder;
   std::string list;
   std::size_t pos = 0;
   while (pos <= groupIds.size()) {
@@ -71,7 +73,8 @@ std::string searchSql(const CatalogSettings& settings, std::string_view groupIds
     pos = comma + 1;
   }
   if (list.empty()) return select + "1=2";
-  return select + settings.prayerGroupField + " in (" + list + ") and (" + likeTest + ")";
+  return select + settings.prayerGroupField + " in (" + list + ") and (" + likeTest + ")" +
+         naturalOrder;
 }
 
 // "%" + term + "%" with the term's "%", "_" and "\" matching themselves.

@@ -1,41 +1,19 @@
 #include "tools/render_session.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 
+#include "browser/armed_timer.h"
 #include "browser/memory_html_view.h"
-#include "browser/one_shot_timer.h"
 #include "browser/reader.h"
 #include "catalog/catalog_connection.h"
 #include "catalog/catalog_error.h"
 #include "catalog/catalog_settings.h"
 #include "catalog/codec.h"
-#include "search/message_box.h"
+#include "search/recording_message_box.h"
 #include "search/search_text.h"
 
 namespace zelvaran {
 namespace {
-
-// Fires at once: the session calls Timer1Timer after each action while the
-// timer is armed.
-class InstantTimer : public OneShotTimer {
- public:
-  void start() override { active_ = true; }
-  void stop() override { active_ = false; }
-  bool isActive() const override { return active_; }
-
- private:
-  bool active_ = false;
-};
-
-class RecordingMessageBox : public MessageBox {
- public:
-  void showError(const std::string& cp1256Text) override { text = cp1256Text; }
-  std::optional<std::string> text;
-};
 
 json::ParseError badAction(const std::string& what) {
   return json::ParseError("invalid action " + what);
@@ -79,7 +57,7 @@ struct RenderSession::Parts {
   CatalogSettings settings;
   std::unique_ptr<CatalogConnection> catalog;
   MemoryHtmlView view;
-  InstantTimer timer;
+  ArmedTimer timer;  // fired after each action while armed
   RecordingMessageBox messageBox;
   Reader reader;
 };
@@ -144,7 +122,7 @@ void RenderSession::run(const json::Value& action) {
 
 json::Value RenderSession::play(const json::Value& action) {
   checkAction(action);
-  parts_->messageBox.text.reset();
+  parts_->messageBox.shown.clear();
   std::optional<std::string> error;
   try {
     run(action);
@@ -172,7 +150,7 @@ json::Value RenderSession::report(const std::optional<std::string>& error) const
     groups.push_back(json::Array{utf8(bar.groupNames[i]), json::Value(static_cast<std::int64_t>(
                                                               std::stoll(bar.groupIds[i])))});
   }
-  const auto& message = parts_->messageBox.text;
+  const auto& shown = parts_->messageBox.shown;
   return json::Object{
       {"address", utf8(parts_->view.currentAddress())},
       {"content", cell("page_content")},
@@ -187,45 +165,12 @@ json::Value RenderSession::report(const std::optional<std::string>& error) const
       {"history", std::move(history)},
       {"historyIndex", state.historyIndex},
       {"groups", std::move(groups)},
-      {"message", message ? utf8(*message) : json::Value()},
+      {"message", shown.empty() ? json::Value() : utf8(shown.back())},
       // Messages may quote catalogue or address text in the code page.
       {"error", !error                      ? json::Value()
                 : json::isValidUtf8(*error) ? json::Value(*error)
                                             : utf8(*error)},
   };
-}
-
-std::string privatePageFilePath() {
-  std::filesystem::path base;
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-    base = runtime;
-  } else if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache) {
-    base = cache;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    base = std::filesystem::path(home) / ".cache";
-  } else {
-    throw ReaderError("No private directory for the page file: set XDG_RUNTIME_DIR or HOME");
-  }
-  std::filesystem::create_directories(base);
-  const std::filesystem::path dir = base / "zelvaran";
-  // Links in the pages carry the path unescaped.
-  for (unsigned char c : dir.string()) {
-    if (c <= ' ' || c >= 0x7f || c == '#' || c == '%' || c == '?') {
-      throw ReaderError("The page file's directory " + dir.string() +
-                        " has a character that links cannot carry; use --page-file");
-    }
-  }
-  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-    throw ReaderError("Cannot create the directory " + dir.string());
-  }
-  // Only a real directory of our own that nobody else may enter will do.
-  struct stat info {};
-  if (lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid() ||
-      (info.st_mode & 077) != 0) {
-    throw ReaderError("The directory " + dir.string() +
-                      " is not a private directory of this user (mode 0700)");
-  }
-  return (dir / "mTemp.html").string();
 }
 
 }  // namespace zelvaran

@@ -39,8 +39,4 @@ class RenderSession {
   bool failed_ = false;
 };
 
-// The page file of the reader for this user: "mTemp.html" in a private (0700)
-// directory under $XDG_RUNTIME_DIR, else under the user's cache directory.
-std::string privatePageFilePath();
-
 }  // namespace zelvaran

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalog/page_file.h"
 #include "tools/json.h"
 #include "tools/render_session.h"
 
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
   }
 
   try {
-    if (pageFile.empty()) pageFile = zelvaran::privatePageFilePath();
+    if (pageFile.empty()) pageFile = zelvaran::pageFilePath();
     zelvaran::RenderSession session(dataFolder, pageFile);
     for (const auto& action : actions) {
       std::cout << zelvaran::json::write(session.play(action)) << "\n" << std::flush;

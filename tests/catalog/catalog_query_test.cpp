@@ -169,7 +169,8 @@ TEST_P(CatalogQueryForms, PagePrayers) {
 }
 
 // Form 4c: the search, a bound LIKE pattern over a list of groups (or all of
-// them), in natural order.
+// them), in natural order: with the index on the group column the search asks
+// for rowid order, which is the file's row order.
 TEST_P(CatalogQueryForms, SearchKeepsNaturalOrder) {
   const std::string term = "\u067E\u0631\u0648\u0631\u062F\u06AF\u0627\u0631";  // "Lord"
   const auto contains = [&](const Row& r) {
@@ -189,7 +190,7 @@ TEST_P(CatalogQueryForms, SearchKeepsNaturalOrder) {
   for (const Scope& scope : scopes) {
     auto query = connection->newCatalogQuery();
     query.setSql("Select * from prayer2 Where " + scope.sql +
-                 "(_text like ?1 or translate like ?1)");
+                 "(_text like ?1 or translate like ?1) order by rowid");
     query.bindText(codec::fromUtf8("%" + term + "%"));
     query.open();
     const auto rows =

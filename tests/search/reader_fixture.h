@@ -17,7 +17,7 @@
 #include "catalog/catalog_connection.h"
 #include "catalog/catalog_settings.h"
 #include "catalog/codec.h"
-#include "search/message_box.h"
+#include "search/recording_message_box.h"
 
 namespace zelvaran::fixture {
 
@@ -102,12 +102,6 @@ class ManualTimer : public OneShotTimer {
   bool active_ = false;
   long now_ = 0;
   long deadline_ = 0;
-};
-
-class RecordingMessageBox : public MessageBox {
- public:
-  void showError(const std::string& cp1256Text) override { shown.push_back(cp1256Text); }
-  std::vector<std::string> shown;
 };
 
 // A reader on its own temporary data folder and page file.
