@@ -27,7 +27,11 @@ bench: deps
 asan: deps
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DZELVARAN_SANITIZE=ON
 	cmake --build $(BUILD)-asan -j $(JOBS)
-	ctest --test-dir $(BUILD)-asan --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD)-asan --output-on-failure -j $(JOBS) -E WindowTest
+	# The browser engine frees some objects with a mismatched size and keeps
+	# others to the end; its window tests run with those two checks eased.
+	ASAN_OPTIONS=new_delete_type_mismatch=0 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-webengine.supp \
+	  ctest --test-dir $(BUILD)-asan --output-on-failure -j $(JOBS) -R WindowTest
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan
