@@ -11,11 +11,11 @@
 #include "app/caption_switch.h"
 #include "app/centring.h"
 #include "app/error_box.h"
-#include "catalog/page_file.h"
 #include "app/reader_application.h"
 #include "app/zero_form.h"
 #include "catalog/catalog_settings.h"
 #include "catalog/codec.h"
+#include "catalog/page_file.h"
 
 namespace zelvaran {
 
