@@ -6,6 +6,7 @@
 
 #include "catalog/table_sink.h"
 #include "tests/catalog/sample_json.h"
+#include "tests/support/test_files.h"
 
 namespace zelvaran::testing {
 
@@ -13,26 +14,8 @@ namespace zelvaran::testing {
 std::string sampleJetPath();
 std::string sampleSqlitePath();
 
-// A fresh empty directory under the system's temporary one, removed with the
-// object.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
-
 // Writes a SQLite file at path by running the statements.
 void writeSqliteFile(const std::string& path, const std::string& statements);
-
-std::string readBytes(const std::string& path);
-void writeBytes(const std::string& path, const std::string& bytes);
 
 // Collects what a reader sends, values as JsonCell so that they compare with
 // the sample description.

@@ -12,7 +12,7 @@
 #include "pages/html_text.h"
 #include "pages/page_context.h"
 #include "pages/page_template.h"
-#include "test_catalog.h"
+#include "tests/support/test_catalog.h"
 
 namespace zelvaran::testing {
 

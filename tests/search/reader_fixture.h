@@ -3,8 +3,6 @@
 // A small catalogue built in memory and a Reader over it, with the in-memory
 // view, a timer driven by hand and a message box that records its text.
 
-#include <sqlite3.h>
-
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -18,60 +16,13 @@
 #include "catalog/catalog_settings.h"
 #include "catalog/codec.h"
 #include "search/recording_message_box.h"
+#include "tests/support/test_catalog.h"
 
 namespace zelvaran::fixture {
 
-struct Group {
-  int id;
-  int fatherId;
-  std::string name;  // UTF-8
-  double order;
-};
-
-struct Prayer {
-  int id;
-  int groupId;
-  std::string text;       // UTF-8
-  std::string translate;  // UTF-8
-  double order;
-};
-
 // Rows go in in the given order, which is the order an unordered query returns.
-inline std::unique_ptr<CatalogConnection> makeCatalog(const std::vector<Group>& groups,
-                                                      const std::vector<Prayer>& prayers) {
-  sqlite3* db = nullptr;
-  sqlite3_open(":memory:", &db);
-  sqlite3_exec(db,
-               "CREATE TABLE prayergroups2 (id INTEGER NOT NULL, fatherId INTEGER, name TEXT, "
-               "_order REAL, feuilleton TEXT);"
-               "CREATE TABLE prayer2 (id INTEGER NOT NULL, groupId INTEGER, _text TEXT, "
-               "translate TEXT, _order REAL);",
-               nullptr, nullptr, nullptr);
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO prayergroups2 VALUES (?, ?, ?, ?, NULL)", -1, &insert,
-                     nullptr);
-  for (const Group& g : groups) {
-    sqlite3_bind_int(insert, 1, g.id);
-    sqlite3_bind_int(insert, 2, g.fatherId);
-    sqlite3_bind_text(insert, 3, g.name.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_double(insert, 4, g.order);
-    sqlite3_step(insert);
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  sqlite3_prepare_v2(db, "INSERT INTO prayer2 VALUES (?, ?, ?, ?, ?)", -1, &insert, nullptr);
-  for (const Prayer& p : prayers) {
-    sqlite3_bind_int(insert, 1, p.id);
-    sqlite3_bind_int(insert, 2, p.groupId);
-    sqlite3_bind_text(insert, 3, p.text.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 4, p.translate.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_double(insert, 5, p.order);
-    sqlite3_step(insert);
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  return std::make_unique<CatalogConnection>(db);
-}
+using Group = testing::GroupRow;
+using Prayer = testing::PrayerRow;
 
 // Time by hand: advance() fires the timer once its interval has passed.
 class ManualTimer : public OneShotTimer {
@@ -109,7 +60,7 @@ class ReaderRig {
  public:
   ReaderRig(const std::vector<Group>& groups, const std::vector<Prayer>& prayers)
       : dir_(makeDir()),
-        catalog(makeCatalog(groups, prayers)),
+        catalog(testing::makeCatalog(dir_, groups, prayers)),
         reader(settingsFor(dir_), (dir_ / "mTemp.html").string(), *catalog, view, timer, box) {
     view.setDocumentCompleteHandler([this] { reader.WebBrowser1DocumentComplete(); });
   }

@@ -101,7 +101,9 @@ TEST(SearchCommand, ScopeIsTheChosenGroupAndItsSubTreeDepthFirst) {
 }
 
 TEST(SearchCommand, ACycleInTheTreeIsAnErrorNotAHang) {
-  auto catalog = fixture::makeCatalog({{30, 31, "a", 1}, {31, 32, "b", 1}, {32, 30, "c", 1}}, {});
+  const testing::TempDir dir;
+  auto catalog =
+      testing::makeCatalog(dir.path(), {{30, 31, "a", 1}, {31, 32, "b", 1}, {32, 30, "c", 1}}, {});
   PageState state;
   EXPECT_THROW(getAllChilds(*catalog, makeCatalogSettings("/x"), state, 30), ReaderError);
 }

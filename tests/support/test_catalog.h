@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalog/catalog_connection.h"
+#include "tests/support/test_files.h"
 
 namespace zelvaran::testing {
 
@@ -16,7 +17,7 @@ struct GroupRow {
   int fatherId;
   std::string name;
   double order;
-  std::optional<std::string> feuilleton;
+  std::optional<std::string> feuilleton = std::nullopt;
 };
 
 struct PrayerRow {
@@ -32,21 +33,5 @@ struct PrayerRow {
 std::unique_ptr<CatalogConnection> makeCatalog(const std::filesystem::path& dir,
                                                const std::vector<GroupRow>& groups,
                                                const std::vector<PrayerRow>& prayers);
-
-// A fresh private folder, removed by the destructor.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-// The whole file as bytes.
-std::string readBytes(const std::filesystem::path& file);
 
 }  // namespace zelvaran::testing
