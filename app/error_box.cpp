@@ -10,6 +10,8 @@ namespace zelvaran {
 void QtErrorBox::showError(const QString& text) {
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok,
                   QApplication::activeWindow());
+  // Both texts it shows are Persian: lay the box out right to left.
+  box.setLayoutDirection(Qt::RightToLeft);
   box.exec();
 }
 
