@@ -61,7 +61,6 @@ std::unique_ptr<CatalogConnection> CatalogConnection::open(const std::string& pa
   // "group in (...)" would come back group by group through this index, so
   // it asks for rowid order, which is the file's order.
   store.index(settings.prayerTable, settings.prayerGroupField);
-  store.requireColumn(settings.prayerTable, settings.prayerGroupField);
   return std::make_unique<CatalogConnection>(store.release());
 }
 

@@ -220,43 +220,6 @@ bool fastFromUtf8(std::string_view utf8, std::string& out) {
   return true;
 }
 
-// Checks without building anything that fastFromUtf8 would map the text
-// character for character, with no run of harakat to reorder.
-bool isCodePageTextImpl(std::string_view utf8) {
-  const ReverseTable& table = reverseTable();
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  const auto* const end = p + utf8.size();
-  char32_t previousHaraka = 0;  // the haraka just before, or 0
-  while (p < end) {
-    if (*p < 0x80) {
-      ++p;
-      previousHaraka = 0;
-      continue;
-    }
-    char32_t c;
-    if ((*p & 0xE0) == 0xC0 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
-      c = (char32_t(*p & 0x1F) << 6) | (p[1] & 0x3F);
-      if (c < 0x80) return false;
-      p += 2;
-    } else if ((*p & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
-               (p[2] & 0xC0) == 0x80) {
-      c = (char32_t(*p & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-      if (c < 0x800) return false;
-      p += 3;
-    } else {
-      return false;  // malformed, or beyond the code page's characters
-    }
-    if (table(c) == 0) return false;
-    if (isHaraka(c)) {
-      if (previousHaraka > c) return false;
-      previousHaraka = c;
-    } else {
-      previousHaraka = 0;
-    }
-  }
-  return true;
-}
-
 char16_t toUnicode(unsigned char byte) {
   return byte < 0x80 ? char16_t(byte) : kHighHalf[byte - 0x80];
 }
@@ -301,7 +264,24 @@ std::string fromUtf16(std::u16string_view utf16) {
   return fromUnicodeString(icu::UnicodeString(utf16.data(), static_cast<int32_t>(utf16.size())));
 }
 
-bool isCodePageText(std::string_view utf8) { return isCodePageTextImpl(utf8); }
+// Whether fastFromUtf8 would map the text character for character, with no
+// run of harakat to reorder; builds nothing.
+bool isCodePageText(std::string_view utf8) {
+  const ReverseTable& table = reverseTable();
+  char32_t previousHaraka = 0;  // the haraka just before, or 0
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t c;
+    if (!decodeUtf8(utf8, i, c)) return false;
+    if (c >= 0x80 && table(c) == 0) return false;
+    if (isHaraka(c)) {
+      if (previousHaraka > c) return false;
+      previousHaraka = c;
+    } else {
+      previousHaraka = 0;
+    }
+  }
+  return true;
+}
 
 std::string fromCodePageUtf8(std::string_view utf8) {
   const ReverseTable& table = reverseTable();
