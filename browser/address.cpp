@@ -46,4 +46,12 @@ int toInteger(std::string_view text) {
   return value;
 }
 
+std::string resolveAddress(std::string_view current, std::string_view address) {
+  if (address.starts_with('?')) {
+    return std::string(current.substr(0, current.find('?'))) + std::string(address);
+  }
+  if (address.starts_with('/')) return "file://" + std::string(address);
+  return std::string(address);
+}
+
 }  // namespace zelvaran

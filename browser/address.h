@@ -14,6 +14,13 @@ namespace zelvaran {
 // and every paramName + "=" is then removed from its segment.
 std::string extractUrl(std::string_view address, std::string_view paramName);
 
+// Where a navigation to address leads from the current address, as a browser
+// resolves the reader's links: an address of parameters only ("?id=5?page=2")
+// keeps the current page file and replaces all of its parameters; a bare
+// absolute path ("/dir/mTemp.html?id=7") becomes a file address; any other
+// address stands as it is.
+std::string resolveAddress(std::string_view current, std::string_view address);
+
 // A copy of the address taken once per render; every parameter of that render
 // is read from it.
 class PageAddress {

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "browser/address.h"
 #include "browser/html_elements.h"
 #include "catalog/catalog_error.h"
 
@@ -34,19 +35,11 @@ TextRange bodyOf(const std::optional<std::string>& document) {
 }  // namespace
 
 void MemoryHtmlView::navigate(const std::string& address) {
-  std::string_view rest = address;
-  const std::size_t mark = rest.find('?');
-  if (mark == 0) {
-    // Parameters only: resolved against the current file.
-    parameters_ = address;
-  } else {
-    std::string_view location = rest.substr(0, mark);
-    if (location.substr(0, kFileScheme.size()) == kFileScheme) {
-      location.remove_prefix(kFileScheme.size());
-    }
-    path_ = std::string(location);
-    parameters_ = mark == std::string_view::npos ? std::string() : address.substr(mark);
-  }
+  const std::string resolved = resolveAddress(currentAddress(), address);
+  std::string_view location = std::string_view(resolved).substr(0, resolved.find('?'));
+  parameters_ = resolved.substr(location.size());
+  if (location.starts_with(kFileScheme)) location.remove_prefix(kFileScheme.size());
+  path_ = std::string(location);
   ++navigationCount_;
   std::optional<std::string> text = readFile(path_);
   loadFailed_ = !text;

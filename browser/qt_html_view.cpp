@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QWebEnginePage>
 
+#include "browser/address.h"
 #include "catalog/catalog_error.h"
 #include "catalog/codec.h"
 
@@ -65,18 +66,12 @@ void QtHtmlView::setFailureHandler(std::function<void(std::exception_ptr)> handl
 }
 
 QUrl QtHtmlView::addressToUrl(const QString& address, const QUrl& current) {
-  if (address.startsWith(u'?')) {
-    QString base = current.toString();
-    qsizetype q = base.indexOf(u'?');
-    if (q >= 0) base.truncate(q);
-    return QUrl(base + address);
-  }
-  if (address.startsWith(u'/')) return QUrl(QStringLiteral("file://") + address);
-  return QUrl(address);
+  return QUrl(toQString(resolveAddress(codec::fromUtf16(current.toString().toStdU16String()),
+                                       codec::fromUtf16(address.toStdU16String()))));
 }
 
 void QtHtmlView::navigate(const std::string& address) {
-  load(addressToUrl(toQString(address), url()));
+  load(QUrl(toQString(resolveAddress(currentAddress(), address))));
 }
 
 std::string QtHtmlView::currentAddress() const {
