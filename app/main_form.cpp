@@ -133,8 +133,8 @@ MainForm::MainForm(const ReaderOptions& options, ZeroForm& zeroForm, ErrorBox& e
 
   Timer1 = std::make_unique<QtOneShotTimer>(
       options.renderDelayMs, [this] { guarded([this] { reader_->Timer1Timer(); }); });
-  reader_ = std::make_unique<Reader>(makeCatalogSettings(options.appPath), pageFilePath(),
-                                     *catalog_, *WebBrowser1, *Timer1, messageBox_);
+  reader_ = std::make_unique<Reader>(settings_, pageFilePath(), *catalog_, *WebBrowser1, *Timer1,
+                                     messageBox_);
 
   WebBrowser1->setDocumentCompleteHandler(
       [this] { guarded([this] { reader_->WebBrowser1DocumentComplete(); }); });
@@ -175,8 +175,8 @@ MainForm::~MainForm() {
 
 void MainForm::FormCreate(const ReaderOptions& options) {
   setCaptionRemoved(this, true);
-  const CatalogSettings settings = makeCatalogSettings(options.appPath);
-  catalog_ = CatalogConnection::open(catalogFilePath(settings));
+  settings_ = makeCatalogSettings(options.appPath);
+  catalog_ = CatalogConnection::open(catalogFilePath(settings_), settings_);
   QThread::msleep(static_cast<unsigned long>(options.startWaitMs));
 }
 

@@ -14,6 +14,7 @@
 #include "browser/qt_one_shot_timer.h"
 #include "browser/reader.h"
 #include "catalog/catalog_connection.h"
+#include "catalog/catalog_settings.h"
 #include "search/message_box.h"
 
 namespace zelvaran {
@@ -81,6 +82,7 @@ class MainForm : public QWidget {
 
   ZeroForm& zeroForm_;
   WindowMessageBox messageBox_;
+  CatalogSettings settings_;  // fixed when the window is created
   std::unique_ptr<CatalogConnection> catalog_;
   std::unique_ptr<QtOneShotTimer> Timer1;
   std::unique_ptr<Reader> reader_;

@@ -49,7 +49,7 @@ CatalogSettings settingsFor(const std::string& dataFolder) {
 struct RenderSession::Parts {
   Parts(const std::string& dataFolder, const std::string& pageFile)
       : settings(settingsFor(dataFolder)),
-        catalog(CatalogConnection::open(catalogFilePath(settings))),
+        catalog(CatalogConnection::open(catalogFilePath(settings), settings)),
         reader(settings, pageFile, *catalog, view, timer, messageBox) {
     view.setDocumentCompleteHandler([this] { reader.WebBrowser1DocumentComplete(); });
   }
