@@ -11,6 +11,7 @@
 #include "pages/breadcrumb.h"
 #include "pages/html_text.h"
 #include "pages/pager.h"
+#include "search/search_text.h"
 
 namespace zelvaran {
 namespace {
@@ -41,8 +42,6 @@ const Literals& literals() {
   return kLiterals;
 }
 
-bool isBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
 // "-1" searches every group; otherwise only integers parsed from the list
 // enter the SELECT text. A list naming no group (no search made yet) selects
 // nothing.
@@ -57,9 +56,7 @@ std::string searchSql(const CatalogSettings& settings, std::string_view groupIds
   std::size_t pos = 0;
   while (pos <= groupIds.size()) {
     const std::size_t comma = std::min(groupIds.find(',', pos), groupIds.size());
-    std::string_view item = groupIds.substr(pos, comma - pos);
-    while (!item.empty() && isBlank(item.front())) item.remove_prefix(1);
-    while (!item.empty() && isBlank(item.back())) item.remove_suffix(1);
+    const std::string_view item = trimBlanks(groupIds.substr(pos, comma - pos));
     if (!item.empty()) {
       int id = 0;
       try {
@@ -91,9 +88,7 @@ std::string likePattern(std::string_view term) {
 }  // namespace
 
 std::string searchTermOf(const SearchBar& searchBar) {
-  std::string_view text = searchBar.text;
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  const std::string_view text = trimBlanks(searchBar.text);
   std::string term;
   if (searchBar.exact) term.push_back(' ');
   term.append(text);
