@@ -40,8 +40,8 @@ Statement prepare(sqlite3* db, const char* sql) {
 
 std::vector<PrayerTexts> loadPrayerTexts(Catalog& catalog) {
   std::vector<PrayerTexts> prayers;
-  catalog.forEachPrayer([&](const PrayerRow& row) {
-    prayers.push_back({row.text, row.translation});
+  catalog.forEachPrayer([&](const PrayerView& row) {
+    prayers.push_back({std::string(row.text), std::string(row.translation)});
     return true;
   });
   return prayers;

@@ -1,181 +1,256 @@
 #include "catalog/catalog.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "catalog/catalog_connection.h"
-#include "catalog/catalog_query.h"
+#include "catalog/catalog_statement.h"
 
 namespace zelvaran {
 namespace {
 
-// Integers made here, never text from outside, are the only values that enter
-// a SELECT text.
-std::string limitClause(long long offset, int limit) {
-  return " limit " + std::to_string(std::max(limit, 0)) + " offset " +
-         std::to_string(std::max(offset, 0LL));
+// The columns every prayer question reads, in the order readPrayers expects.
+enum PrayerColumn { kText, kTranslation, kGroupId, kPrayerId, kPosition };
+
+std::string prayerColumns(const CatalogSettings& settings) {
+  return settings.textField + ", " + settings.translateField + ", " + settings.prayerGroupField +
+         ", " + settings.prayerIdField + ", rowid";
+}
+
+// The columns every group question reads.
+enum GroupColumn { kGroupPosition, kGroupIdColumn, kParentId, kGroupName };
+
+std::string groupColumns(const CatalogSettings& settings) {
+  return "rowid, " + settings.groupIdField + ", " + settings.fatherIdField + ", " +
+         settings.groupNameField;
+}
+
+// SQLite's rule for a declared type that gives a column INTEGER affinity.
+bool hasIntegerAffinity(std::string declaredType) {
+  for (char& c : declaredType) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return declaredType.find("INT") != std::string::npos;
 }
 
 }  // namespace
 
+Catalog::Questions::Questions(const CatalogSettings& s) {
+  const std::string groups = "Select " + groupColumns(s) + " from " + s.groupTable + " Where ";
+  topLevelGroups =
+      groups + s.fatherIdField + " = 0 order by " + s.groupOrder + " +" + s.groupIdField;
+  childGroups = groups + s.fatherIdField + " = ?1 order by " + s.groupOrder;
+  // rowid is the order of the file; without it the parent index would decide.
+  childGroupsInFileOrder = groups + s.fatherIdField + " = ?1 order by rowid";
+  group = groups + s.groupIdField + " = ?1 order by rowid";
+  footnote = "Select " + s.footnoteField + " from " + s.groupTable + " Where " + s.groupIdField +
+             " = ?1 order by rowid limit 1";
+
+  const std::string prayers = "Select " + prayerColumns(s) + " from " + s.prayerTable + " Where ";
+  const std::string count = "Select count(*) from " + s.prayerTable + " Where ";
+  prayerCountOfGroup = count + s.prayerGroupField + " = ?1";
+  prayerCountsByGroup = "Select " + s.prayerGroupField + ", count(*) from " + s.prayerTable +
+                        " Where typeof(" + s.prayerGroupField + ") = 'integer' group by " +
+                        s.prayerGroupField;
+  prayersOfGroup =
+      prayers + s.prayerGroupField + " = ?1 order by " + s.prayerOrder + " limit ?2 offset ?3";
+  prayerCount = count + s.prayerIdField + " = ?1";
+  prayer = prayers + s.prayerIdField + " = ?1 order by rowid limit ?2 offset ?3";
+  positionInGroup = "Select (Select count(*) from " + s.prayerTable + " Where " +
+                    s.prayerGroupField + " = ?1 and " + s.prayerOrder +
+                    " < target.k) from (Select " + s.prayerOrder + " as k from " + s.prayerTable +
+                    " Where " + s.prayerGroupField + " = ?1 and " + s.prayerIdField +
+                    " = ?2 order by rowid limit 1) as target";
+  prayersAfter = prayers + "rowid > ?1 order by rowid limit ?2";
+  prayerAt = prayers + "rowid = ?1";
+}
+
 std::unique_ptr<Catalog> Catalog::open(const std::string& path, CatalogSettings settings) {
   auto connection = CatalogConnection::open(path, settings);
-  return std::make_unique<Catalog>(std::move(connection), std::move(settings));
+  auto catalog = std::make_unique<Catalog>(std::move(connection), std::move(settings));
+  // Counted now, while the catalogue opens, rather than on the first page.
+  catalog->prayerCounts();
+  return catalog;
 }
 
 Catalog::Catalog(std::unique_ptr<CatalogConnection> connection, CatalogSettings settings)
-    : connection_(std::move(connection)), settings_(std::move(settings)) {}
+    : connection_(std::move(connection)), settings_(std::move(settings)), questions_(settings_) {}
 
 Catalog::~Catalog() = default;
 
-std::vector<GroupRow> Catalog::readGroups(const std::string& where, const std::string& order) {
-  CatalogQuery query = connection_->newCatalogQuery();
-  query.setSql("Select rowid as position, * from " + settings_.groupTable + " Where " + where +
-               " order by " + order);
-  query.open();
+PrayerRow PrayerRow::of(const PrayerView& view) {
+  PrayerRow row;
+  row.text = std::string(view.text);
+  row.translation = std::string(view.translation);
+  row.groupIdText = std::string(view.groupIdText);
+  row.id = view.id;
+  row.groupId = view.groupId;
+  row.position = view.position;
+  return row;
+}
+
+PrayerView PrayerRow::view() const {
+  return PrayerView{text, translation, groupIdText, id, groupId, position};
+}
+
+std::vector<GroupRow> Catalog::readGroups(const std::string& sql, std::optional<long long> key) {
+  auto statement = connection_->statements().lend(sql);
+  if (key) statement->bindInteger(1, *key);
   std::vector<GroupRow> groups;
-  for (; !query.eof(); query.next()) {
+  std::string scratch;
+  while (statement->step()) {
     GroupRow row;
-    row.id = query.fieldInteger(settings_.groupIdField);
-    row.idText = query.fieldText(settings_.groupIdField);
-    row.parentText = query.fieldText(settings_.fatherIdField);
-    row.name = query.fieldText(settings_.groupNameField);
-    row.position = query.fieldInteger("position");
+    row.id = statement->integer(kGroupIdColumn, settings_.groupIdField);
+    row.idText = std::string(statement->text(kGroupIdColumn, scratch));
+    row.parentText = std::string(statement->text(kParentId, scratch));
+    row.name = std::string(statement->text(kGroupName, scratch));
+    row.position = statement->integer(kGroupPosition, "rowid");
     groups.push_back(std::move(row));
   }
   return groups;
 }
 
 std::vector<GroupRow> Catalog::topLevelGroups() {
-  return readGroups(settings_.fatherIdField + " = 0",
-                    settings_.groupOrder + " +" + settings_.groupIdField);
+  return readGroups(questions_.topLevelGroups, std::nullopt);
 }
 
 std::vector<GroupRow> Catalog::childGroups(int parentId) {
-  return readGroups(settings_.fatherIdField + "=" + std::to_string(parentId), settings_.groupOrder);
+  return readGroups(questions_.childGroups, parentId);
 }
 
 std::vector<GroupRow> Catalog::childGroupsInFileOrder(int parentId) {
-  // rowid is the order of the file; without it the parent index would decide.
-  return readGroups(settings_.fatherIdField + " = " + std::to_string(parentId), "rowid");
+  return readGroups(questions_.childGroupsInFileOrder, parentId);
 }
 
 std::optional<GroupRow> Catalog::group(int id) {
-  auto rows = readGroups(settings_.groupIdField + " = " + std::to_string(id), "rowid");
+  auto rows = readGroups(questions_.group, id);
   if (rows.empty()) return std::nullopt;
   return std::move(rows.front());
 }
 
 std::string Catalog::footnote(int groupId) {
-  CatalogQuery query = connection_->newCatalogQuery();
-  query.setSql("Select * from " + settings_.groupTable + " Where " + settings_.groupIdField + "=" +
-               std::to_string(groupId) + " order by rowid limit 1");
-  query.open();
-  return query.fieldText(settings_.footnoteField);
+  auto statement = connection_->statements().lend(questions_.footnote);
+  statement->bindInteger(1, groupId);
+  if (!statement->step()) return {};
+  std::string scratch;
+  return std::string(statement->text(0, scratch));
 }
 
-std::string Catalog::prayerColumns() const {
-  return settings_.textField + ", " + settings_.translateField + ", " + settings_.prayerGroupField +
-         ", " + settings_.prayerIdField + ", rowid as position";
+int Catalog::count(const std::string& sql, long long key) {
+  auto statement = connection_->statements().lend(sql);
+  statement->bindInteger(1, key);
+  statement->step();
+  return statement->integer(0, "count(*)");
 }
 
-namespace {
-
-// The texts are by far the largest part of a page: moved, not copied.
-PrayerRow prayerOf(CatalogQuery& query, const CatalogSettings& settings) {
-  PrayerRow row;
-  row.text = query.takeText(settings.textField);
-  row.translation = query.takeText(settings.translateField);
-  row.groupIdText = query.fieldText(settings.prayerGroupField);
-  row.id = query.fieldInteger(settings.prayerIdField);
-  row.groupId = query.fieldInteger(settings.prayerGroupField);
-  row.position = query.fieldInteger("position");
-  return row;
+const std::optional<std::unordered_map<long long, int>>& Catalog::prayerCounts() {
+  std::call_once(prayerCountsOnce_, [this] {
+    if (!hasIntegerAffinity(
+            connection_->declaredType(settings_.prayerTable, settings_.prayerGroupField))) {
+      return;
+    }
+    // Only integers can equal a group id, and a column of INTEGER affinity
+    // holds every whole number as an integer.
+    std::unordered_map<long long, int> counts;
+    CatalogStatement statement(connection_->handle(), questions_.prayerCountsByGroup);
+    while (statement.step()) {
+      counts.emplace(statement.integerValue(0), statement.integer(1, "count(*)"));
+    }
+    prayerCounts_ = std::move(counts);
+  });
+  return prayerCounts_;
 }
 
-}  // namespace
-
-PrayerPage Catalog::readPrayers(const std::string& where, const std::string& order,
-                                long long offset, int limit) {
-  PrayerPage page;
-  CatalogQuery count = connection_->newCatalogQuery();
-  count.setSql("Select count(*) as total from " + settings_.prayerTable + " Where " + where);
-  count.open();
-  page.totalCount = count.fieldInteger("total");
-
-  CatalogQuery rows = connection_->newCatalogQuery();
-  rows.setSql("Select " + prayerColumns() + " from " + settings_.prayerTable + " Where " + where +
-              order + limitClause(offset, limit));
-  rows.open();
-  for (; !rows.eof(); rows.next()) page.rows.push_back(prayerOf(rows, settings_));
-  return page;
+int Catalog::prayerCountOfGroup(int groupId) {
+  if (const auto& counts = prayerCounts()) {
+    const auto found = counts->find(groupId);
+    return found == counts->end() ? 0 : found->second;
+  }
+  return count(questions_.prayerCountOfGroup, groupId);
 }
 
-PrayerPage Catalog::prayersOfGroup(int groupId, long long offset, int limit) {
-  return readPrayers(settings_.prayerGroupField + "=" + std::to_string(groupId),
-                     " order by " + settings_.prayerOrder, offset, limit);
+void Catalog::readPrayers(CatalogStatement& statement,
+                          const std::function<bool(const PrayerView&)>& visit) {
+  std::string idScratch;
+  std::string textScratch;
+  std::string translationScratch;
+  while (statement.step()) {
+    PrayerView view;
+    view.text = statement.text(kText, textScratch);
+    view.translation = statement.text(kTranslation, translationScratch);
+    view.groupIdText = statement.text(kGroupId, idScratch);
+    view.id = statement.integer(kPrayerId, settings_.prayerIdField);
+    view.groupId = statement.integer(kGroupId, settings_.prayerGroupField);
+    view.position = statement.integerValue(kPosition);
+    if (!visit(view)) return;
+  }
+}
+
+void Catalog::forEachPrayerOfGroup(int groupId, long long offset, int limit,
+                                   const std::function<void(const PrayerView&)>& visit) {
+  auto statement = connection_->statements().lend(questions_.prayersOfGroup);
+  statement->bindInteger(1, groupId);
+  statement->bindInteger(2, std::max(limit, 0));
+  statement->bindInteger(3, std::max(offset, 0LL));
+  readPrayers(*statement, [&](const PrayerView& prayer) {
+    visit(prayer);
+    return true;
+  });
 }
 
 PrayerPage Catalog::prayer(int prayerId, long long offset, int limit) {
-  return readPrayers(settings_.prayerIdField + "=" + std::to_string(prayerId), " order by rowid",
-                     offset, limit);
+  PrayerPage page;
+  page.totalCount = count(questions_.prayerCount, prayerId);
+  auto statement = connection_->statements().lend(questions_.prayer);
+  statement->bindInteger(1, prayerId);
+  statement->bindInteger(2, std::max(limit, 0));
+  statement->bindInteger(3, std::max(offset, 0LL));
+  readPrayers(*statement, [&](const PrayerView& prayer) {
+    page.rows.push_back(PrayerRow::of(prayer));
+    return true;
+  });
+  return page;
 }
 
 std::optional<int> Catalog::positionInGroup(int groupId, int prayerId) {
-  const std::string table = settings_.prayerTable;
-  const std::string group = settings_.prayerGroupField + "=" + std::to_string(groupId);
-  CatalogQuery query = connection_->newCatalogQuery();
-  query.setSql("Select (Select count(*) from " + table + " Where " + group + " and " +
-               settings_.prayerOrder + " < target.k) as before from (Select " +
-               settings_.prayerOrder + " as k from " + table + " Where " + group + " and " +
-               settings_.prayerIdField + "=" + std::to_string(prayerId) +
-               " order by rowid limit 1) as target");
-  query.open();
-  if (query.eof()) return std::nullopt;
-  return query.fieldInteger("before");
+  auto statement = connection_->statements().lend(questions_.positionInGroup);
+  statement->bindInteger(1, groupId);
+  statement->bindInteger(2, prayerId);
+  if (!statement->step()) return std::nullopt;
+  return statement->integer(0, "before");
 }
 
-void Catalog::forEachPrayer(const std::function<bool(const PrayerRow&)>& visit) {
-  // Read in slices, so that the whole table is never held twice in memory.
+void Catalog::forEachPrayer(const std::function<bool(const PrayerView&)>& visit) {
+  // Read in slices, so that the whole table is never held in a result at once.
   constexpr int kSlice = 2000;
   std::int64_t after = 0;
   for (;;) {
-    CatalogQuery rows = connection_->newCatalogQuery();
-    rows.setSql("Select " + prayerColumns() + " from " + settings_.prayerTable + " Where rowid > " +
-                std::to_string(after) + " order by rowid limit " + std::to_string(kSlice));
-    rows.open();
-    if (rows.eof()) return;
-    for (; !rows.eof(); rows.next()) {
-      const PrayerRow row = prayerOf(rows, settings_);
-      after = row.position;
-      if (!visit(row)) return;
-    }
+    auto statement = connection_->statements().lend(questions_.prayersAfter);
+    statement->bindInteger(1, after);
+    statement->bindInteger(2, kSlice);
+    bool any = false;
+    bool stopped = false;
+    readPrayers(*statement, [&](const PrayerView& prayer) {
+      any = true;
+      after = prayer.position;
+      stopped = !visit(prayer);
+      return !stopped;
+    });
+    if (!any || stopped) return;
   }
 }
 
 std::vector<PrayerRow> Catalog::prayersAt(const std::vector<std::int64_t>& positions) {
-  if (positions.empty()) return {};
-  std::string list;
-  for (std::int64_t position : positions) {
-    if (!list.empty()) list += ",";
-    list += std::to_string(position);
-  }
-  CatalogQuery rows = connection_->newCatalogQuery();
-  rows.setSql("Select " + prayerColumns() + " from " + settings_.prayerTable + " Where rowid in (" +
-              list + ")");
-  rows.open();
   std::vector<PrayerRow> found;
-  for (; !rows.eof(); rows.next()) found.push_back(prayerOf(rows, settings_));
-  std::vector<PrayerRow> ordered;
-  ordered.reserve(positions.size());
+  found.reserve(positions.size());
+  auto statement = connection_->statements().lend(questions_.prayerAt);
   for (std::int64_t position : positions) {
-    for (PrayerRow& row : found) {
-      if (row.position == position) {
-        ordered.push_back(row);
-        break;
-      }
-    }
+    statement->reset();
+    statement->bindInteger(1, position);
+    readPrayers(*statement, [&](const PrayerView& prayer) {
+      found.push_back(PrayerRow::of(prayer));
+      return false;
+    });
   }
-  return ordered;
+  return found;
 }
 
 }  // namespace zelvaran

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "catalog/catalog_settings.h"
@@ -13,6 +15,7 @@
 namespace zelvaran {
 
 class CatalogConnection;
+class CatalogStatement;
 
 // A row of the group table. Texts are UTF-8; numbers are written as the
 // catalogue prints them ("" for Null).
@@ -24,6 +27,17 @@ struct GroupRow {
   std::int64_t position = 0;  // where the row stands in the file, from 1
 };
 
+// A prayer as a read passes it on: the texts are views into the row being
+// read, valid only during the call that receives them.
+struct PrayerView {
+  std::string_view text;
+  std::string_view translation;
+  std::string_view groupIdText;
+  int id = 0;
+  int groupId = 0;
+  std::int64_t position = 0;  // where the row stands in the file, from 1
+};
+
 // The columns of a prayer that the pages and the search use.
 struct PrayerRow {
   std::string text;
@@ -32,6 +46,9 @@ struct PrayerRow {
   int id = 0;
   int groupId = 0;
   std::int64_t position = 0;  // where the row stands in the file, from 1
+
+  static PrayerRow of(const PrayerView& view);
+  PrayerView view() const;
 };
 
 // One page of a list of prayers and the length of the whole list.
@@ -68,8 +85,12 @@ class Catalog {
   // The footnote of a group; "" when it has none or there is no such group.
   std::string footnote(int groupId);
 
-  // Prayers of a group in the catalogue's order, limit rows from offset.
-  PrayerPage prayersOfGroup(int groupId, long long offset, int limit);
+  // How many prayers the group holds.
+  int prayerCountOfGroup(int groupId);
+  // Prayers of a group in the catalogue's order, limit rows from offset, one
+  // at a time: a page is written straight from the rows read.
+  void forEachPrayerOfGroup(int groupId, long long offset, int limit,
+                            const std::function<void(const PrayerView&)>& visit);
   // The prayer with that id as a list (of one, or none), limit rows from offset.
   PrayerPage prayer(int prayerId, long long offset, int limit);
   // How many prayers of the group come before the prayer in the catalogue's
@@ -78,20 +99,37 @@ class Catalog {
 
   // Every prayer in file order, one row at a time; stops early when visit
   // returns false. Used to build the search index.
-  void forEachPrayer(const std::function<bool(const PrayerRow&)>& visit);
+  void forEachPrayer(const std::function<bool(const PrayerView&)>& visit);
   // The prayers at these file positions (see PrayerRow::position), in the
   // order given.
   std::vector<PrayerRow> prayersAt(const std::vector<std::int64_t>& positions);
 
  private:
-  // The groups matching a WHERE condition, in an ORDER BY order.
-  std::vector<GroupRow> readGroups(const std::string& where, const std::string& order);
-  PrayerPage readPrayers(const std::string& where, const std::string& order, long long offset,
-                         int limit);
-  std::string prayerColumns() const;
+  // The SELECT texts of the questions above, made once from the settings'
+  // names; values are bound to their parameters, never written into them.
+  struct Questions {
+    explicit Questions(const CatalogSettings& settings);
+    std::string topLevelGroups, childGroups, childGroupsInFileOrder, group, footnote;
+    std::string prayerCountOfGroup, prayerCountsByGroup, prayersOfGroup;
+    std::string prayerCount, prayer, positionInGroup, prayersAfter, prayerAt;
+  };
+
+  std::vector<GroupRow> readGroups(const std::string& sql, std::optional<long long> key);
+  // Reads the prayers of a statement whose columns are the prayer's columns
+  // (see Questions), passing each on until visit returns false.
+  void readPrayers(CatalogStatement& statement,
+                   const std::function<bool(const PrayerView&)>& visit);
+  int count(const std::string& sql, long long key);
+  // The prayer counts of all groups, counted once, when the group column holds
+  // integers as such (SQLite's INTEGER affinity); otherwise nothing, and each
+  // group is counted when asked.
+  const std::optional<std::unordered_map<long long, int>>& prayerCounts();
 
   std::unique_ptr<CatalogConnection> connection_;
   CatalogSettings settings_;
+  Questions questions_;
+  std::once_flag prayerCountsOnce_;
+  std::optional<std::unordered_map<long long, int>> prayerCounts_;
 };
 
 }  // namespace zelvaran

@@ -27,10 +27,22 @@ std::uint64_t plausibleOutput(const std::string& path) {
 
 }  // namespace
 
-CatalogConnection::CatalogConnection(sqlite3* db) : db_(db) {}
+CatalogConnection::CatalogConnection(sqlite3* db) : db_(db), statements_(db) {}
 
 CatalogConnection::~CatalogConnection() {
+  statements_.clear();
   if (db_) sqlite3_close(db_);
+}
+
+std::string CatalogConnection::declaredType(const std::string& table,
+                                            const std::string& column) const {
+  const char* type = nullptr;
+  if (sqlite3_table_column_metadata(db_, "main", table.c_str(), column.c_str(), &type, nullptr,
+                                    nullptr, nullptr, nullptr) != SQLITE_OK ||
+      type == nullptr) {
+    return {};
+  }
+  return type;
 }
 
 CatalogQuery CatalogConnection::newCatalogQuery() { return CatalogQuery(*this); }

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "catalog/catalog_statement.h"
+
 struct sqlite3;
 
 namespace zelvaran {
@@ -31,12 +33,17 @@ class CatalogConnection {
   CatalogQuery newCatalogQuery();
 
   sqlite3* handle() const { return db_; }
+  // The type a column was declared with ("" when none, or no such column).
+  std::string declaredType(const std::string& table, const std::string& column) const;
+  // The prepared statements of the catalogue's fixed questions.
+  StatementCache& statements() { return statements_; }
 
   // Takes ownership of an in-memory database that already holds both tables.
   explicit CatalogConnection(sqlite3* db);
 
  private:
   sqlite3* db_ = nullptr;
+  StatementCache statements_;
 };
 
 }  // namespace zelvaran

@@ -164,6 +164,8 @@ ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request) {
   // Counted wide: a page number from the address may be far beyond the list.
   const long long skipped = (static_cast<long long>(paging.currentPage) - 1) * paging.pageSize;
   const long long offset = std::clamp<long long>(skipped, 0, std::numeric_limits<int>::max());
+  // A group's rows are read as the page is written (see 6); the other lists
+  // are short and come whole.
   PrayerPage prayers;
   switch (kind) {
     case ListKind::Empty:
@@ -175,7 +177,7 @@ ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request) {
       if (request.searchResults) prayers = request.searchResults(offset, paging.pageSize);
       break;
     case ListKind::Group:
-      prayers = catalog.prayersOfGroup(currentId, offset, paging.pageSize);
+      prayers.totalCount = catalog.prayerCountOfGroup(currentId);
       break;
   }
   paging.totalCount = prayers.totalCount;
@@ -205,11 +207,7 @@ ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request) {
 
   // 4. Frame and title.
   std::string& content = result.html;
-  std::size_t textBytes = 0;
-  for (const PrayerRow& prayer : prayers.rows) {
-    textBytes += prayer.text.size() + prayer.translation.size();
-  }
-  content.reserve(16 * 1024 + textBytes + 512 * prayers.rows.size());
+  content.reserve(16 * 1024 + 2048 * static_cast<std::size_t>(paging.pageSize));
   content +=
       "<table width=\"100%\" dir=\"rtl\" cellpadding=0 cellspacing=0 "
       "style=\"border:solid 0px silver\">";
@@ -250,19 +248,25 @@ ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request) {
       search ? "?backPage=" + escapeHtml(page == "0" ? std::string("1") : page) : std::string();
   const long long firstNumber = skipped;
   long long number = firstNumber;
-  for (PrayerRow& prayer : prayers.rows) {
+  const auto appendRow = [&](const PrayerView& prayer) {
     ++number;
-    std::string rowText = std::move(prayer.text);
-    std::string translation = std::move(prayer.translation);
+    std::string_view rowText = prayer.text;
+    std::string_view translation = prayer.translation;
     std::string full;
+    std::string markedText;
+    std::string markedTranslation;
     const bool isHit = hitId != 0 && !shorten && prayer.id == hitId;
     if (shorten) {
       full = replaceAllIgnoringCase(rowText, "<br>", " ");
-      rowText = highlight(snippetOf(full));
-      translation = highlight(translation);
+      markedText = highlight(snippetOf(full));
+      markedTranslation = highlight(translation);
+      rowText = markedText;
+      translation = markedTranslation;
     } else if (isHit) {
-      rowText = highlight(rowText);
-      translation = highlight(translation);
+      markedText = highlight(rowText);
+      markedTranslation = highlight(translation);
+      rowText = markedText;
+      translation = markedTranslation;
       result.hitShown = true;
     }
     const char* rowOpen = isHit ? "<tr id=\"hit\">" : "<tr>";
@@ -314,6 +318,11 @@ ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request) {
       content += translation;
       content += "</td></tr>";
     }
+  };
+  if (kind == ListKind::Group) {
+    catalog.forEachPrayerOfGroup(currentId, offset, paging.pageSize, appendRow);
+  } else {
+    for (const PrayerRow& prayer : prayers.rows) appendRow(prayer.view());
   }
 
   // 7. Footnote.

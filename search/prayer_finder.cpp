@@ -51,7 +51,7 @@ void PrayerFinder::build() {
   std::vector<int> groupOf;
   std::vector<std::int64_t> positionOf;
   try {
-    catalog_.forEachPrayer([&](const PrayerRow& row) {
+    catalog_.forEachPrayer([&](const PrayerView& row) {
       if (stop_.load(std::memory_order_relaxed)) return false;
       const std::array<std::string_view, 2> fields{row.text, row.translation};
       corpus.addDocument(fields);
@@ -111,7 +111,7 @@ SearchHits PrayerFinder::scan(const std::vector<int>& groupIds,
   const GroupScope scope(groupIds);
   SearchHits hits;
   if (scope.empty()) return hits;
-  catalog_.forEachPrayer([&](const PrayerRow& row) {
+  catalog_.forEachPrayer([&](const PrayerView& row) {
     const std::array<std::string_view, 2> fields{row.text, row.translation};
     if (scope.holds(row.groupId) && documentMatches(fields, terms)) {
       hits.positions.push_back(row.position);

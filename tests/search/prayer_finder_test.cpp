@@ -22,13 +22,13 @@ std::unique_ptr<Catalog> sample() {
 // and as people type them, two characters and longer.
 std::vector<std::string> termsOf(Catalog& catalog, std::size_t count, unsigned seed) {
   std::vector<std::string> words;
-  catalog.forEachPrayer([&](const PrayerRow& row) {
-    for (const std::string& field : {row.text, row.translation}) {
+  catalog.forEachPrayer([&](const PrayerView& row) {
+    for (const std::string_view field : {row.text, row.translation}) {
       std::size_t start = 0;
       while (start < field.size()) {
         std::size_t end = field.find(' ', start);
-        if (end == std::string::npos) end = field.size();
-        if (end > start) words.push_back(field.substr(start, end - start));
+        if (end == std::string_view::npos) end = field.size();
+        if (end > start) words.emplace_back(field.substr(start, end - start));
         start = end + 1;
       }
     }

@@ -29,8 +29,8 @@ struct PrayerTexts {
 std::vector<PrayerTexts> loadPrayerTexts(const std::string& path) {
   auto catalog = Catalog::open(path, {});
   std::vector<PrayerTexts> prayers;
-  catalog->forEachPrayer([&](const PrayerRow& row) {
-    prayers.push_back({row.text, row.translation});
+  catalog->forEachPrayer([&](const PrayerView& row) {
+    prayers.push_back({std::string(row.text), std::string(row.translation)});
     return true;
   });
   return prayers;

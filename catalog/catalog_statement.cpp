@@ -1,0 +1,146 @@
+#include "catalog/catalog_statement.h"
+
+#include <sqlite3.h>
+
+#include "catalog/catalog_error.h"
+#include "catalog/column_value.h"
+
+namespace zelvaran {
+
+CatalogStatement::CatalogStatement(sqlite3* db, std::string sql, bool keptForReuse)
+    : db_(db), sql_(std::move(sql)) {
+  const char* tail = nullptr;
+  const unsigned flags = keptForReuse ? SQLITE_PREPARE_PERSISTENT : 0;
+  if (sqlite3_prepare_v3(db_, sql_.c_str(), static_cast<int>(sql_.size()), flags, &statement_,
+                         &tail) != SQLITE_OK ||
+      statement_ == nullptr) {
+    const std::string reason = sqlite3_errmsg(db_);
+    sqlite3_finalize(statement_);
+    throw CatalogError("The catalogue refused the query \"" + sql_ + "\": " + reason);
+  }
+  if (tail && std::string_view(tail).find_first_not_of(" \t\r\n;") != std::string_view::npos) {
+    sqlite3_finalize(statement_);
+    throw CatalogError("The catalogue runs one statement at a time; refused \"" + sql_ + "\"");
+  }
+  if (!sqlite3_stmt_readonly(statement_)) {
+    sqlite3_finalize(statement_);
+    throw CatalogError("The catalogue is read-only; refused \"" + sql_ + "\"");
+  }
+}
+
+CatalogStatement::~CatalogStatement() { sqlite3_finalize(statement_); }
+
+int CatalogStatement::parameterCount() const { return sqlite3_bind_parameter_count(statement_); }
+
+void CatalogStatement::bindInteger(int parameter, long long value) {
+  sqlite3_bind_int64(statement_, parameter, value);
+}
+
+void CatalogStatement::bindText(int parameter, std::string_view value) {
+  sqlite3_bind_text(statement_, parameter, value.data(), static_cast<int>(value.size()),
+                    SQLITE_TRANSIENT);
+}
+
+bool CatalogStatement::step() {
+  const int result = sqlite3_step(statement_);
+  if (result == SQLITE_ROW) return true;
+  if (result == SQLITE_DONE) return false;
+  throw CatalogError("The catalogue failed while running \"" + sql_ + "\": " + sqlite3_errmsg(db_));
+}
+
+void CatalogStatement::reset() {
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+}
+
+int CatalogStatement::columnCount() const { return sqlite3_column_count(statement_); }
+
+std::string CatalogStatement::columnName(int column) const {
+  return sqlite3_column_name(statement_, column);
+}
+
+bool CatalogStatement::isNull(int column) const {
+  return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
+
+bool CatalogStatement::isInteger(int column) const {
+  return sqlite3_column_type(statement_, column) == SQLITE_INTEGER;
+}
+
+bool CatalogStatement::isReal(int column) const {
+  return sqlite3_column_type(statement_, column) == SQLITE_FLOAT;
+}
+
+long long CatalogStatement::integerValue(int column) const {
+  return sqlite3_column_int64(statement_, column);
+}
+
+double CatalogStatement::realValue(int column) const {
+  return sqlite3_column_double(statement_, column);
+}
+
+std::string_view CatalogStatement::text(int column, std::string& scratch) const {
+  switch (sqlite3_column_type(statement_, column)) {
+    case SQLITE_INTEGER:
+      scratch = std::to_string(sqlite3_column_int64(statement_, column));
+      return scratch;
+    case SQLITE_FLOAT:
+      scratch = numberText(sqlite3_column_double(statement_, column));
+      return scratch;
+    case SQLITE_NULL:
+      return {};
+    default: {
+      const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+      const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement_, column));
+      return data ? std::string_view(data, size) : std::string_view();
+    }
+  }
+}
+
+int CatalogStatement::integer(int column, std::string_view columnName) const {
+  switch (sqlite3_column_type(statement_, column)) {
+    case SQLITE_INTEGER:
+      return clampedInteger(sqlite3_column_int64(statement_, column));
+    case SQLITE_FLOAT:
+      return truncatedInteger(sqlite3_column_double(statement_, column));
+    case SQLITE_NULL:
+      return 0;
+    default: {
+      std::string scratch;
+      return integerOfText(text(column, scratch), columnName);
+    }
+  }
+}
+
+StatementCache::Lease::Lease(StatementCache& cache, std::unique_ptr<CatalogStatement> statement)
+    : cache_(&cache), statement_(std::move(statement)) {}
+
+StatementCache::Lease::~Lease() {
+  if (statement_) cache_->giveBack(std::move(statement_));
+}
+
+StatementCache::Lease StatementCache::lend(const std::string& sql) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto idle = idle_.find(sql);
+    if (idle != idle_.end() && !idle->second.empty()) {
+      std::unique_ptr<CatalogStatement> statement = std::move(idle->second.back());
+      idle->second.pop_back();
+      return Lease(*this, std::move(statement));
+    }
+  }
+  return Lease(*this, std::make_unique<CatalogStatement>(db_, sql, true));
+}
+
+void StatementCache::giveBack(std::unique_ptr<CatalogStatement> statement) {
+  statement->reset();
+  std::lock_guard<std::mutex> lock(mutex_);
+  idle_[statement->sqlText()].push_back(std::move(statement));
+}
+
+void StatementCache::clear() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  idle_.clear();
+}
+
+}  // namespace zelvaran

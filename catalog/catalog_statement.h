@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace zelvaran {
+
+// One prepared SELECT on the catalogue connection, read a row at a time. It is
+// refused unless it is a single read-only statement. Values of the current
+// row read as a fetched data set reads them: Null as "" or 0, numbers in
+// decimal, texts as UTF-8.
+class CatalogStatement {
+ public:
+  // Throws CatalogError with the SQL text and SQLite's reason.
+  CatalogStatement(sqlite3* db, std::string sql, bool keptForReuse = false);
+  ~CatalogStatement();
+  CatalogStatement(const CatalogStatement&) = delete;
+  CatalogStatement& operator=(const CatalogStatement&) = delete;
+
+  const std::string& sqlText() const { return sql_; }
+  int parameterCount() const;
+  void bindInteger(int parameter, long long value);
+  // The text is copied; it need not outlive the statement.
+  void bindText(int parameter, std::string_view value);
+
+  // Moves to the next row: false at the end; throws CatalogError when the
+  // catalogue fails while running the statement.
+  bool step();
+  // Back to before the first row, parameters cleared.
+  void reset();
+
+  int columnCount() const;
+  std::string columnName(int column) const;
+  bool isNull(int column) const;
+  bool isInteger(int column) const;
+  bool isReal(int column) const;
+  long long integerValue(int column) const;
+  double realValue(int column) const;
+  // The value as text. A text value is a view into the statement's row, valid
+  // until the next step; other values are formatted into scratch.
+  std::string_view text(int column, std::string& scratch) const;
+  // The value as an int; a text that is not an integer throws CatalogError
+  // naming columnName.
+  int integer(int column, std::string_view columnName) const;
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* statement_ = nullptr;
+  std::string sql_;
+};
+
+// The statements of the catalogue's fixed questions, prepared once and lent
+// out. A statement in use by one caller is never lent to another (a second
+// caller, on another thread or inside the first one's loop, gets its own).
+class StatementCache {
+ public:
+  class Lease {
+   public:
+    Lease(StatementCache& cache, std::unique_ptr<CatalogStatement> statement);
+    ~Lease();
+    Lease(Lease&&) = default;
+    Lease& operator=(Lease&&) = delete;
+    CatalogStatement* operator->() const { return statement_.get(); }
+    CatalogStatement& operator*() const { return *statement_; }
+
+   private:
+    StatementCache* cache_;
+    std::unique_ptr<CatalogStatement> statement_;
+  };
+
+  explicit StatementCache(sqlite3* db) : db_(db) {}
+  Lease lend(const std::string& sql);
+  // Finalizes every statement not lent out; the database may close after.
+  void clear();
+
+ private:
+  void giveBack(std::unique_ptr<CatalogStatement> statement);
+
+  sqlite3* db_;
+  std::mutex mutex_;
+  std::unordered_map<std::string, std::vector<std::unique_ptr<CatalogStatement>>> idle_;
+};
+
+}  // namespace zelvaran

@@ -1,0 +1,168 @@
+// The catalogue's typed calls against plain SQL on the same connection: what
+// a group page counts and reads must be what the query it stands for gives,
+// whatever the file declared and stored.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "catalog/catalog.h"
+#include "catalog/catalog_connection.h"
+#include "catalog/catalog_error.h"
+#include "catalog/catalog_query.h"
+#include "catalog/catalog_statement.h"
+#include "tests/support/test_catalog.h"
+
+namespace zelvaran {
+namespace {
+
+// Prayers whose group column holds integers, whole and broken reals, texts
+// that look like numbers and texts that do not, and Null.
+std::string mixedPrayers(const std::string& groupType) {
+  return "CREATE TABLE prayergroups2 (id INTEGER, fatherId INTEGER, name TEXT, _order REAL, "
+         "feuilleton TEXT);"
+         "INSERT INTO prayergroups2 VALUES (7, 0, 'seven', 1, NULL), (8, 0, 'eight', 2, NULL);"
+         "CREATE TABLE prayer2 (id INTEGER, groupId " +
+         groupType +
+         ", _text TEXT, translate TEXT, _order REAL);"
+         "INSERT INTO prayer2 VALUES (1, 7, 'a', '', 1), (2, '7', 'b', '', 2), (3, 7.0, 'c', '', "
+         "3),"
+         "(4, 7.5, 'd', '', 4), (5, 'x', 'e', '', 5), (6, NULL, 'f', '', 6), (7, 8, 'g', '', 7),"
+         "(8, ' 7', 'h', '', 8), (9, 8, 'i', 't', 9), (10, 4294967303, 'j', '', 10);";
+}
+
+int countBySql(Catalog& catalog, int group) {
+  CatalogQuery query = catalog.connection().newCatalogQuery();
+  query.setSql("Select count(*) as n from prayer2 Where groupId = " + std::to_string(group));
+  query.open();
+  return query.fieldInteger("n");
+}
+
+TEST(CatalogCalls, PrayerCountsAreWhatACountOfTheGroupGives) {
+  for (const std::string type : {"INTEGER", "TEXT", "", "REAL", "NUMERIC", "BIGINT"}) {
+    SCOPED_TRACE("group column declared \"" + type + "\"");
+    testing::TempDir dir;
+    testing::writeSqliteFile(dir.file("info.dat"), mixedPrayers(type));
+    auto catalog = Catalog::open(dir.file("info.dat"), {});
+    for (const int group : {7, 8, 0, 99, -1, 2147483647}) {
+      EXPECT_EQ(catalog->prayerCountOfGroup(group), countBySql(*catalog, group)) << group;
+    }
+  }
+}
+
+TEST(CatalogCalls, GroupPagesReadTheRowsOfTheirQueryInOrder) {
+  testing::TempDir dir;
+  std::vector<testing::TestPrayer> prayers;
+  for (int i = 1; i <= 40; ++i) {
+    // Orders out of id order, so that the order key (not the file) decides.
+    prayers.push_back({i, 3 + i % 2, "text " + std::to_string(i), i % 3 ? "t" : "",
+                       static_cast<double>((i * 7) % 40)});
+  }
+  auto catalog = testing::makeCatalog(dir.path(), {{3, 0, "three", 1}, {4, 0, "four", 2}}, prayers);
+  for (const int group : {3, 4}) {
+    for (const auto& [offset, limit] : std::vector<std::pair<long long, int>>{
+             {0, 500}, {0, 5}, {5, 5}, {18, 5}, {20, 5}, {-3, 2}, {0, 0}, {0, -1}}) {
+      SCOPED_TRACE(std::to_string(group) + " from " + std::to_string(offset));
+      CatalogQuery query = catalog->connection().newCatalogQuery();
+      query.setSql("Select * from prayer2 Where groupId=" + std::to_string(group) +
+                   " order by `_order` + `id` limit " + std::to_string(std::max(limit, 0)) +
+                   " offset " + std::to_string(std::max(offset, 0LL)));
+      query.open();
+      catalog->forEachPrayerOfGroup(group, offset, limit, [&](const PrayerView& prayer) {
+        ASSERT_FALSE(query.eof());
+        EXPECT_EQ(prayer.id, query.fieldInteger("id"));
+        EXPECT_EQ(prayer.text, query.fieldText("_text"));
+        EXPECT_EQ(prayer.translation, query.fieldText("translate"));
+        EXPECT_EQ(prayer.groupIdText, std::to_string(group));
+        EXPECT_EQ(prayer.groupId, group);
+        query.next();
+      });
+      EXPECT_TRUE(query.eof());
+    }
+  }
+}
+
+// A statement lent out is never lent again until it is back: a read inside
+// another read of the same question, or on another thread, gets its own.
+TEST(CatalogCalls, ReadsInsideReadsAndOnTwoThreadsKeepTheirPlace) {
+  testing::TempDir dir;
+  std::vector<testing::TestPrayer> prayers;
+  for (int i = 1; i <= 300; ++i) prayers.push_back({i, 5, "p" + std::to_string(i), "", 1.0 * i});
+  auto catalog = testing::makeCatalog(dir.path(), {{5, 0, "five", 1}}, prayers);
+  const auto idsOfGroup = [&] {
+    std::vector<int> ids;
+    catalog->forEachPrayerOfGroup(5, 0, 500, [&](const PrayerView& p) { ids.push_back(p.id); });
+    return ids;
+  };
+  const std::vector<int> expected = idsOfGroup();
+  ASSERT_EQ(expected.size(), 300u);
+
+  int nestedReads = 0;
+  std::vector<int> outer;
+  catalog->forEachPrayerOfGroup(5, 0, 500, [&](const PrayerView& p) {
+    outer.push_back(p.id);
+    if (p.id % 100 == 0) {
+      EXPECT_EQ(idsOfGroup(), expected);
+      ++nestedReads;
+    }
+  });
+  EXPECT_EQ(outer, expected);
+  EXPECT_EQ(nestedReads, 3);
+
+  std::atomic<int> mismatches{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 4; ++t) {
+    readers.emplace_back([&] {
+      for (int round = 0; round < 30; ++round) {
+        if (idsOfGroup() != expected) ++mismatches;
+        if (catalog->prayerCountOfGroup(5) != 300) ++mismatches;
+      }
+    });
+  }
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_EQ(mismatches.load(), 0);
+}
+
+TEST(CatalogCalls, AStatementReadsValuesAsTheDataSetDoes) {
+  testing::TempDir dir;
+  auto catalog = testing::makeCatalog(dir.path(), {{1, 0, "one", 1}}, {});
+  const std::string sql =
+      "Select -5 as a, 2.5 as b, 1.0 as c, 1e20 as d, -1e300 as e, NULL as f, '12' as g, "
+      "'x' as h, '' as i, x'4142' as j, 9223372036854775807 as k, ' 3' as l";
+  CatalogQuery query = catalog->connection().newCatalogQuery();
+  query.setSql(sql);
+  query.open();
+  CatalogStatement statement(catalog->connection().handle(), sql);
+  ASSERT_TRUE(statement.step());
+  std::string scratch;
+  for (int c = 0; c < statement.columnCount(); ++c) {
+    const std::string name = statement.columnName(c);
+    SCOPED_TRACE(name);
+    EXPECT_EQ(statement.text(c, scratch), query.fieldText(name));
+    std::string fromQuery;
+    std::string fromStatement;
+    try {
+      fromQuery = std::to_string(query.fieldInteger(name));
+    } catch (const CatalogError& error) {
+      fromQuery = error.what();
+    }
+    try {
+      fromStatement = std::to_string(statement.integer(c, name));
+    } catch (const CatalogError& error) {
+      fromStatement = error.what();
+    }
+    EXPECT_EQ(fromStatement, fromQuery);
+  }
+  EXPECT_FALSE(statement.step());
+
+  // Only one read-only statement is taken.
+  for (const char* refused : {"Select 1; Select 2", "Delete from prayer2", "Select nothing from"}) {
+    EXPECT_THROW(CatalogStatement(catalog->connection().handle(), refused), CatalogError)
+        << refused;
+  }
+}
+
+}  // namespace
+}  // namespace zelvaran
