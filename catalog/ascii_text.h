@@ -28,4 +28,13 @@ constexpr std::size_t findIgnoringAsciiCase(std::string_view text, std::string_v
   return std::string_view::npos;
 }
 
+// A character reference as the pages treat it: "&", then up to
+// kLongestEntityName letters, digits and '#', then ";". A text cut or marked
+// inside one would show broken characters.
+constexpr std::size_t kLongestEntityName = 32;
+
+constexpr bool isEntityNameCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '#';
+}
+
 }  // namespace zelvaran

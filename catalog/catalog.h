@@ -59,7 +59,9 @@ struct PrayerPage {
 
 // The catalogue as the reader asks it: every question the pages, the search
 // and the menu put to it is one typed call here, built from the settings'
-// table and column names. Read-only; one lives for the whole run.
+// table and column names. Read-only; one lives for the whole run, and its
+// calls may come from two threads at once (a page, and the search index being
+// built).
 class Catalog {
  public:
   // Opens the Jet 4 or SQLite file at path with the names of settings; throws

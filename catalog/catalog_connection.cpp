@@ -69,10 +69,11 @@ std::unique_ptr<CatalogConnection> CatalogConnection::open(const std::string& pa
   store.index(settings.groupTable, settings.groupIdField);
   store.index(settings.groupTable, settings.fatherIdField);
   store.index(settings.prayerTable, settings.prayerIdField);
-  // A group page counts one group's prayers out of thousands and reads the
-  // 500 it shows in the catalogue's order: the index holds both, so neither
-  // reads nor sorts the rest. The search's "group in (...)" would come back
-  // group by group through it, so the search asks for rowid order, the file's.
+  // A group page reads the 500 prayers it shows out of thousands, in the
+  // catalogue's order: the index holds group and order, so the read neither
+  // touches nor sorts the rest, and the prayer counts come from it alone. The search's "group in
+  // (...)" would come back group by group through it, so the search asks for rowid order, the
+  // file's.
   store.indexWithOrder(settings.prayerTable, settings.prayerGroupField, settings.prayerOrder);
   return std::make_unique<CatalogConnection>(store.release());
 }

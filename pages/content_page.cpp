@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "catalog/ascii_text.h"
 #include "catalog/catalog_error.h"
 #include "catalog/codec.h"
 #include "catalog/integer_text.h"
@@ -62,10 +63,8 @@ std::size_t safeCut(std::string_view text, std::size_t at) {
   const std::size_t amp = text.rfind('&', at == 0 ? 0 : at - 1);
   if (amp != std::string_view::npos && amp < at) {
     const std::string_view name = text.substr(amp + 1, at - amp - 1);
-    const bool inName =
-        name.find_first_not_of("#0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") ==
-        std::string_view::npos;
-    if (inName && name.size() <= 32) at = amp;
+    const bool inName = std::all_of(name.begin(), name.end(), isEntityNameCharacter);
+    if (inName && name.size() <= kLongestEntityName) at = amp;
   }
   while (at > 0 && at < text.size()) {
     std::size_t next = at;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "catalog/ascii_text.h"
 #include "search/arabic_fold.h"
 
 namespace zelvaran {
@@ -62,11 +63,7 @@ std::size_t markupLength(std::string_view html, std::size_t at) {
   }
   // An entity: "&" and a name or number, up to ";".
   std::size_t k = at + 1;
-  while (k < html.size() && k - at <= 32 &&
-         ((html[k] >= 'a' && html[k] <= 'z') || (html[k] >= 'A' && html[k] <= 'Z') ||
-          (html[k] >= '0' && html[k] <= '9') || html[k] == '#')) {
-    ++k;
-  }
+  while (k < html.size() && k - at <= kLongestEntityName && isEntityNameCharacter(html[k])) ++k;
   return k < html.size() && html[k] == ';' && k > at + 1 ? k + 1 - at : 0;
 }
 
