@@ -6,11 +6,11 @@
 #include <array>
 
 #include "catalog/catalog_error.h"
+#include "catalog/catalog_location.h"
 #include "catalog/catalog_query.h"
 #include "catalog/catalog_settings.h"
 #include "catalog/child_reader.h"
 #include "catalog/file_kind.h"
-#include "catalog/jet_reader.h"
 #include "catalog/memory_store.h"
 #include "catalog/sqlite_reader.h"
 
@@ -61,8 +61,8 @@ std::unique_ptr<CatalogConnection> CatalogConnection::open(const std::string& pa
     // round in circles, so it reads in a child process of its own.
     ChildReadLimits limits;
     limits.maxBytes = plausibleOutput(path);
-    readInChildProcess(
-        path, [&](TableSink& sink) { readJetTables(path, tables, sink); }, store, limits);
+    readInChildProgram(path, {jetReaderProgram(executableDirectory()), path, tables[0], tables[1]},
+                       store, limits);
   } else {
     readSqliteTables(path, tables, store);
   }

@@ -14,6 +14,9 @@
 #ifndef ZELVARAN_DATA_DIR_FROM_PROGRAM
 #define ZELVARAN_DATA_DIR_FROM_PROGRAM "../share/zelvaran"
 #endif
+#ifndef ZELVARAN_LIBEXEC_DIR_FROM_PROGRAM
+#define ZELVARAN_LIBEXEC_DIR_FROM_PROGRAM "../libexec/zelvaran"
+#endif
 
 namespace zelvaran {
 namespace {
@@ -94,6 +97,21 @@ std::string locateResourceDir(const std::string& catalogFile, const std::string&
 
 std::string installedDataDir(const std::string& programDir) {
   return (std::filesystem::path(inFolder(programDir, ZELVARAN_DATA_DIR_FROM_PROGRAM)) / "")
+      .lexically_normal()
+      .string();
+}
+
+std::string jetReaderProgram(const std::string& programDir) {
+  std::error_code error;
+  const auto canonical = [&](const std::string& folder) {
+    return (std::filesystem::weakly_canonical(folder, error) / "").lexically_normal().string();
+  };
+#ifdef ZELVARAN_BUILD_DIR
+  const std::string buildDir = canonical(ZELVARAN_BUILD_DIR);
+  if (canonical(programDir).starts_with(buildDir)) return ZELVARAN_JET_READER_IN_BUILD;
+#endif
+  return (std::filesystem::path(inFolder(programDir, ZELVARAN_LIBEXEC_DIR_FROM_PROGRAM)) /
+          "zelvaran-jet-reader")
       .lexically_normal()
       .string();
 }

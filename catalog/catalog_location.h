@@ -49,6 +49,11 @@ std::string locateResourceDir(const std::string& catalogFile, const std::string&
 // programDir, whether or not it exists.
 std::string installedDataDir(const std::string& programDir);
 
+// The program that reads Jet files for a program in programDir: the build
+// tree's when that program is part of this build tree, else the one in
+// libexec/zelvaran of its installation.
+std::string jetReaderProgram(const std::string& programDir);
+
 // $HOME, else the password database's home folder; empty when neither is known.
 std::string userHomeDirectory();
 

@@ -1,9 +1,9 @@
 #include "catalog/child_reader.h"
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,7 +19,7 @@ namespace zelvaran {
 namespace {
 
 // Records on the pipe, child to parent. Numbers are in this machine's byte
-// order: both ends are the same program.
+// order: both ends are built together.
 enum Record : char {
   kTable = 'T',  // name, column count, columns (kind, name)
   kRow = 'R',    // per column: kind, then the value
@@ -60,7 +60,7 @@ class PipeWriter {
       const ssize_t written = ::write(fd_, data, size);
       if (written < 0) {
         if (errno == EINTR) continue;
-        _exit(3);  // the parent has gone
+        _exit(3);  // the reader has gone
       }
       data += written;
       size -= static_cast<std::size_t>(written);
@@ -109,26 +109,6 @@ class PipeSink : public TableSink {
  private:
   PipeWriter& out_;
 };
-
-[[noreturn]] void runChild(int dataFd, const std::function<void(TableSink&)>& read) {
-  PipeWriter out(dataFd);
-  int status = 0;
-  try {
-    PipeSink sink(out);
-    read(sink);
-    out.putByte(kDone);
-  } catch (const std::exception& error) {
-    out.putByte(kFailure);
-    out.putText(error.what());
-    status = 1;
-  } catch (...) {
-    out.putByte(kFailure);
-    out.putText("unknown failure");
-    status = 1;
-  }
-  out.flush();
-  _exit(status);
-}
 
 // The parent's end: owns the child until it has been reaped, and reads its
 // records while draining its error output (libmdb's warnings).
@@ -350,38 +330,79 @@ class ChildSession {
 
 }  // namespace
 
-void readInChildProcess(const std::string& path, const std::function<void(TableSink&)>& read,
-                        TableSink& sink, const ChildReadLimits& limits) {
-  int data[2], errors[2];
-  if (::pipe2(data, O_CLOEXEC) != 0) {
-    throw CatalogError("The catalogue " + path + " cannot be read: no pipe (" +
-                       std::strerror(errno) + ")");
+int sendTables(int fd, const std::function<void(TableSink&)>& read) {
+  PipeWriter out(fd);
+  int status = 0;
+  try {
+    PipeSink sink(out);
+    read(sink);
+    out.putByte(kDone);
+  } catch (const std::exception& error) {
+    out.putByte(kFailure);
+    out.putText(error.what());
+    status = 1;
+  } catch (...) {
+    out.putByte(kFailure);
+    out.putText("unknown failure");
+    status = 1;
   }
+  out.flush();
+  return status;
+}
+
+void readInChildProgram(const std::string& path, const std::vector<std::string>& program,
+                        TableSink& sink, const ChildReadLimits& limits) {
+  const auto cannotStart = [&](const std::string& what, int error) {
+    return CatalogError("The catalogue " + path + " cannot be read: " + what + " (" +
+                        std::strerror(error) + ")");
+  };
+  int data[2], errors[2];
+  if (::pipe2(data, O_CLOEXEC) != 0) throw cannotStart("no pipe", errno);
   if (::pipe2(errors, O_CLOEXEC) != 0) {
+    const int error = errno;
     ::close(data[0]);
     ::close(data[1]);
-    throw CatalogError("The catalogue " + path + " cannot be read: no pipe (" +
-                       std::strerror(errno) + ")");
+    throw cannotStart("no pipe", error);
   }
-  // Free heap pages would be shared copy-on-write with the child, and every
-  // first write to one, on either side, costs a page fault: give them back.
-  ::malloc_trim(0);
-  const pid_t pid = ::fork();
-  if (pid < 0) {
-    for (int fd : {data[0], data[1], errors[0], errors[1]}) ::close(fd);
-    throw CatalogError("The catalogue " + path + " cannot be read: no reading process (" +
-                       std::strerror(errno) + ")");
-  }
-  if (pid == 0) {
-    ::close(data[0]);
-    ::close(errors[0]);
-    ::dup2(errors[1], STDERR_FILENO);
-    ::close(errors[1]);
-    ::signal(SIGPIPE, SIG_DFL);
-    runChild(data[1], read);
-  }
+  // The child's descriptors: nothing to read, its tables on kChildTablesFd,
+  // its words on standard output and error, nothing else of this process.
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&files, errors[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&files, errors[1], STDERR_FILENO);
+  posix_spawn_file_actions_adddup2(&files, data[1], kChildTablesFd);
+  posix_spawn_file_actions_addclosefrom_np(&files, kChildTablesFd + 1);
+  // Signals as a new program expects them, whatever this thread blocks or
+  // this process ignores (a broken pipe must end the child).
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+  std::vector<char*> arguments;
+  for (const std::string& argument : program)
+    arguments.push_back(const_cast<char*>(argument.c_str()));
+  arguments.push_back(nullptr);
+  pid_t pid = -1;
+  const int spawned = program.empty() ? EINVAL
+                                      : ::posix_spawn(&pid, program[0].c_str(), &files, &attributes,
+                                                      arguments.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  posix_spawnattr_destroy(&attributes);
   ::close(data[1]);
   ::close(errors[1]);
+  if (spawned != 0) {
+    ::close(data[0]);
+    ::close(errors[0]);
+    throw cannotStart(
+        "the reading program " + (program.empty() ? std::string() : program[0]) + " did not start",
+        spawned);
+  }
   ChildSession session(path, pid, data[0], errors[0], limits);
   session.replayInto(sink);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "catalog/table_sink.h"
 
@@ -18,12 +19,24 @@ struct ChildReadLimits {
   std::uint64_t maxBytes = 0;
 };
 
-// Runs read in a forked child process and replays the tables it produces into
-// sink here, so that a reader that crashes or hangs on a damaged file cannot
-// take this process with it. A CatalogError thrown by read comes back with its
-// message; a crash, a hang or too much output ends in a CatalogError that
-// names path. The child leaves through _exit and never returns here.
-void readInChildProcess(const std::string& path, const std::function<void(TableSink&)>& read,
+// The descriptor a reading program sends its tables on; its standard output
+// and error are the error text that a failure message quotes.
+inline constexpr int kChildTablesFd = 3;
+
+// Runs the reading program (program[0] is its path, the rest its arguments)
+// in a process of its own and replays the tables it sends into sink here, so
+// that a reader that crashes or hangs on a damaged file cannot take this
+// process with it. The program starts afresh (it is not a copy of this
+// process, whose other threads may hold locks), with no open files but its
+// pipes. A failure it reports comes back with its message; a crash, a hang,
+// too much output or a program that cannot start end in a CatalogError that
+// names path.
+void readInChildProgram(const std::string& path, const std::vector<std::string>& program,
                         TableSink& sink, const ChildReadLimits& limits = {});
+
+// The reading program's side: runs read, sending the tables it produces on
+// fd, and ends with a record of success or of the failure read threw. Returns
+// the program's exit status.
+int sendTables(int fd, const std::function<void(TableSink&)>& read);
 
 }  // namespace zelvaran

@@ -242,47 +242,47 @@ TEST(BadCatalogue, DamagedJetPagesNeverTakeTheProcessDown) {
   EXPECT_GE(failures, 5);
 }
 
-// The guard itself, with readers that misbehave on purpose.
-TEST(ChildReader, CrashHangFloodAndThrowBecomeCatalogErrors) {
+// The guard itself, with reading programs that misbehave on purpose.
+TEST(ChildReader, CrashHangFloodThrowAndMissingProgramBecomeCatalogErrors) {
   struct Case {
-    const char* name;
-    std::function<void(TableSink&)> read;
-    const char* expected;
+    std::vector<std::string> program;
+    std::string expected;
   };
+  const std::string misbehaving = ZELVARAN_MISBEHAVING_READER;
   const std::vector<Case> cases = {
-      {"crash", [](TableSink&) { ::raise(SIGSEGV); }, kCrashed},
-      {"hang", [](TableSink&) { ::pause(); }, "the reader stopped responding for 300 ms"},
-      {"flood",
-       [](TableSink& sink) {
-         sink.beginTable("t", {{"c", ValueKind::Text}});
-         const std::string text(1000, 'x');
-         for (;;) {
-           FieldValue value;
-           value.kind = ValueKind::Text;
-           value.text = text;
-           sink.addRow(std::span(&value, 1));
-         }
-       },
-       "the reader produced more data than the file can hold"},
-      {"throw", [](TableSink&) { throw CatalogError("no luck"); }, "no luck"},
-      {"exit", [](TableSink&) { _exit(4); }, "the reading process ended early (exit status 4)"},
+      {{misbehaving, "crash"}, kCrashed},
+      {{misbehaving, "hang"}, "the reader stopped responding for 300 ms"},
+      {{misbehaving, "flood"}, "the reader produced more data than the file can hold"},
+      {{misbehaving, "throw"}, "no luck"},
+      {{misbehaving, "fail late"}, "gave up (the reader said: the last word)"},
+      {{misbehaving, "exit"}, "the reading process ended early (exit status 4)"},
+      {{"/nowhere/zelvaran-jet-reader", "x"},
+       "cannot be read: the reading program /nowhere/zelvaran-jet-reader did not start (No such "
+       "file or directory)"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.program.back());
     testing::CollectingSink sink;
     ChildReadLimits limits;
     // Short for the hang; the others may take their time (a sanitizer's crash
     // report alone can take longer than 300 ms on a busy machine).
-    limits.idleTimeout =
-        std::chrono::milliseconds(std::string_view(c.name) == "hang" ? 300 : 20000);
+    limits.idleTimeout = std::chrono::milliseconds(c.program.back() == "hang" ? 300 : 20000);
     limits.maxBytes = 1 << 20;
     try {
-      readInChildProcess("/some/info.dat", c.read, sink, limits);
+      readInChildProgram("/some/info.dat", c.program, sink, limits);
       ADD_FAILURE() << "no error";
     } catch (const CatalogError& error) {
       EXPECT_NE(std::string(error.what()).find(c.expected), std::string::npos) << error.what();
     }
   }
+}
+
+// What the program prints on its outputs stays out of the tables.
+TEST(ChildReader, ChatterStaysOutOfTheTables) {
+  testing::CollectingSink sink;
+  readInChildProgram("/some/info.dat", {ZELVARAN_MISBEHAVING_READER, "chatter"}, sink);
+  ASSERT_EQ(sink.tables.size(), 1u);
+  EXPECT_EQ(sink.tables[0].rows.size(), 3u);
 }
 
 }  // namespace

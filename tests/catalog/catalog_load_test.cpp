@@ -6,6 +6,7 @@
 #include <array>
 
 #include "catalog/catalog_connection.h"
+#include "catalog/catalog_location.h"
 #include "catalog/catalog_query.h"
 #include "catalog/child_reader.h"
 #include "catalog/codec.h"
@@ -42,8 +43,8 @@ void expectSameAsDescription(const CollectingSink& sink) {
 TEST(CatalogReaders, JetSampleReadsInAChildProcessAsDescribed) {
   CollectingSink sink;
   const std::string path = testing::sampleJetPath();
-  readInChildProcess(
-      path, [&](TableSink& out) { readJetTables(path, kTables, out); }, sink);
+  readInChildProgram(path, {jetReaderProgram(executableDirectory()), path, kTables[0], kTables[1]},
+                     sink);
   expectSameAsDescription(sink);
   // Long integers, doubles, text and memo.
   using K = ValueKind;

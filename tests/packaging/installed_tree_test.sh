@@ -47,6 +47,7 @@ fi
 
 expected=(
   usr/bin/zelvaran-render
+  usr/libexec/zelvaran/zelvaran-jet-reader
   usr/share/zelvaran/info.dat
   usr/share/zelvaran/c_config.js
   usr/share/zelvaran/c_smartmenus.js
@@ -66,7 +67,8 @@ done
 for path in "${expected[@]}"; do
   [[ -f $root/$path && -s $root/$path ]] || fail "$path is not installed"
 done
-for program in usr/bin/zelvaran-render $([[ $with_app == app ]] && echo usr/bin/zelvaran); do
+for program in usr/bin/zelvaran-render usr/libexec/zelvaran/zelvaran-jet-reader \
+  $([[ $with_app == app ]] && echo usr/bin/zelvaran); do
   [[ -x $root/$program ]] || fail "$program is not executable"
 done
 if find "$root" -name '_M*.html' | grep -q .; then fail "a menu cache is installed"; fi
