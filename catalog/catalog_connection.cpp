@@ -7,7 +7,6 @@
 
 #include "catalog/catalog_error.h"
 #include "catalog/catalog_location.h"
-#include "catalog/catalog_query.h"
 #include "catalog/catalog_settings.h"
 #include "catalog/child_reader.h"
 #include "catalog/file_kind.h"
@@ -44,8 +43,6 @@ std::string CatalogConnection::declaredType(const std::string& table,
   }
   return type;
 }
-
-CatalogQuery CatalogConnection::newCatalogQuery() { return CatalogQuery(*this); }
 
 std::unique_ptr<CatalogConnection> CatalogConnection::open(const std::string& path) {
   return open(path, CatalogSettings{});

@@ -9,7 +9,6 @@ struct sqlite3;
 
 namespace zelvaran {
 
-class CatalogQuery;
 struct CatalogSettings;
 
 // The one catalogue connection: the Jet (or SQLite) file loaded into an
@@ -28,9 +27,6 @@ class CatalogConnection {
   ~CatalogConnection();
   CatalogConnection(const CatalogConnection&) = delete;
   CatalogConnection& operator=(const CatalogConnection&) = delete;
-
-  // A short-lived data set with an empty SELECT text, owned by the caller.
-  CatalogQuery newCatalogQuery();
 
   sqlite3* handle() const { return db_; }
   // The type a column was declared with ("" when none, or no such column).

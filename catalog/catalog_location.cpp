@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "catalog/catalog_error.h"
@@ -102,13 +103,18 @@ std::string installedDataDir(const std::string& programDir) {
 }
 
 std::string jetReaderProgram(const std::string& programDir) {
-  std::error_code error;
-  const auto canonical = [&](const std::string& folder) {
-    return (std::filesystem::weakly_canonical(folder, error) / "").lexically_normal().string();
-  };
 #ifdef ZELVARAN_BUILD_DIR
-  const std::string buildDir = canonical(ZELVARAN_BUILD_DIR);
-  if (canonical(programDir).starts_with(buildDir)) return ZELVARAN_JET_READER_IN_BUILD;
+  // A folder that cannot be resolved (not visible to this user) counts as
+  // outside the build tree.
+  const auto resolved = [](const std::string& folder) -> std::optional<std::string> {
+    std::error_code error;
+    const auto path = std::filesystem::weakly_canonical(folder, error);
+    if (error || path.empty()) return std::nullopt;
+    return (path / "").lexically_normal().string();
+  };
+  const std::optional<std::string> buildDir = resolved(ZELVARAN_BUILD_DIR);
+  const std::optional<std::string> program = resolved(programDir);
+  if (buildDir && program && program->starts_with(*buildDir)) return ZELVARAN_JET_READER_IN_BUILD;
 #endif
   return (std::filesystem::path(inFolder(programDir, ZELVARAN_LIBEXEC_DIR_FROM_PROGRAM)) /
           "zelvaran-jet-reader")

@@ -15,8 +15,9 @@ namespace zelvaran {
 
 // One prepared SELECT on the catalogue connection, read a row at a time. It is
 // refused unless it is a single read-only statement. Values of the current
-// row read as a fetched data set reads them: Null as "" or 0, numbers in
-// decimal, texts as UTF-8.
+// row read by the catalogue's one set of rules: Null as "" or 0, numbers in
+// decimal (integral reals without ".0"), texts as UTF-8 and as integers only
+// when they are one.
 class CatalogStatement {
  public:
   // Throws CatalogError with the SQL text and SQLite's reason.

@@ -11,9 +11,9 @@
 
 #include "catalog/catalog_connection.h"
 #include "catalog/catalog_error.h"
-#include "catalog/catalog_query.h"
 #include "catalog/child_reader.h"
 #include "tests/catalog/catalog_fixtures.h"
+#include "tests/support/catalog_query.h"
 
 namespace zelvaran {
 namespace {
@@ -137,7 +137,7 @@ TEST(BadCatalogue, ExtraColumnsAreLoadedAndIgnored) {
       "INSERT INTO prayergroups2 VALUES (7, x'00ff', 0, 'a', 1, NULL, 'n');" +
           std::string(kPrayersTable));
   auto connection = CatalogConnection::open(path);
-  auto query = connection->newCatalogQuery();
+  testing::CatalogQuery query(*connection);
   query.setSql("Select * from prayergroups2 Where fatherId = 0 order by `_order` +id");
   query.open();
   ASSERT_EQ(query.recordCount(), 1);
@@ -205,7 +205,7 @@ TEST(BadCatalogue, DeletedJetRowIsNoDamage) {
   deleted[kDefinition] = 20;
   testing::writeBytes(path, deleted);
   auto connection = CatalogConnection::open(path);
-  auto query = connection->newCatalogQuery();
+  testing::CatalogQuery query(*connection);
   query.setSql("Select * from prayergroups2");
   query.open();
   EXPECT_EQ(query.recordCount(), 20);

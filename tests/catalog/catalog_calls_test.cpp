@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,8 +12,8 @@
 #include "catalog/catalog.h"
 #include "catalog/catalog_connection.h"
 #include "catalog/catalog_error.h"
-#include "catalog/catalog_query.h"
 #include "catalog/catalog_statement.h"
+#include "tests/support/catalog_query.h"
 #include "tests/support/test_catalog.h"
 
 namespace zelvaran {
@@ -34,7 +35,7 @@ std::string mixedPrayers(const std::string& groupType) {
 }
 
 int countBySql(Catalog& catalog, int group) {
-  CatalogQuery query = catalog.connection().newCatalogQuery();
+  testing::CatalogQuery query(catalog.connection());
   query.setSql("Select count(*) as n from prayer2 Where groupId = " + std::to_string(group));
   query.open();
   return query.fieldInteger("n");
@@ -65,7 +66,7 @@ TEST(CatalogCalls, GroupPagesReadTheRowsOfTheirQueryInOrder) {
     for (const auto& [offset, limit] : std::vector<std::pair<long long, int>>{
              {0, 500}, {0, 5}, {5, 5}, {18, 5}, {20, 5}, {-3, 2}, {0, 0}, {0, -1}}) {
       SCOPED_TRACE(std::to_string(group) + " from " + std::to_string(offset));
-      CatalogQuery query = catalog->connection().newCatalogQuery();
+      testing::CatalogQuery query(catalog->connection());
       query.setSql("Select * from prayer2 Where groupId=" + std::to_string(group) +
                    " order by `_order` + `id` limit " + std::to_string(std::max(limit, 0)) +
                    " offset " + std::to_string(std::max(offset, 0LL)));
@@ -125,37 +126,55 @@ TEST(CatalogCalls, ReadsInsideReadsAndOnTwoThreadsKeepTheirPlace) {
   EXPECT_EQ(mismatches.load(), 0);
 }
 
-TEST(CatalogCalls, AStatementReadsValuesAsTheDataSetDoes) {
+// Every value reads as text and as an integer by one set of rules, the pages'
+// and the search's alike.
+TEST(CatalogCalls, AStatementReadsValuesByOneSetOfRules) {
   testing::TempDir dir;
   auto catalog = testing::makeCatalog(dir.path(), {{1, 0, "one", 1}}, {});
-  const std::string sql =
-      "Select -5 as a, 2.5 as b, 1.0 as c, 1e20 as d, -1e300 as e, NULL as f, '12' as g, "
-      "'x' as h, '' as i, x'4142' as j, 9223372036854775807 as k, ' 3' as l";
-  CatalogQuery query = catalog->connection().newCatalogQuery();
-  query.setSql(sql);
-  query.open();
-  CatalogStatement statement(catalog->connection().handle(), sql);
-  ASSERT_TRUE(statement.step());
-  std::string scratch;
-  for (int c = 0; c < statement.columnCount(); ++c) {
-    const std::string name = statement.columnName(c);
-    SCOPED_TRACE(name);
-    EXPECT_EQ(statement.text(c, scratch), query.fieldText(name));
-    std::string fromQuery;
-    std::string fromStatement;
+  struct Case {
+    const char* value;
+    const char* text;
+    std::string integer;  // or the error
+  };
+  const std::string max = std::to_string(std::numeric_limits<int>::max());
+  const std::string min = std::to_string(std::numeric_limits<int>::min());
+  const auto notAnInteger = [](const std::string& text) {
+    return "The value \"" + text + "\" of column \"v\" is not an integer";
+  };
+  const Case cases[] = {
+      {"-5", "-5", "-5"},
+      {"2.5", "2.5", "2"},
+      {"-2.5", "-2.5", "-2"},
+      {"1.0", "1", "1"},
+      {"1e20", "1e+20", max},
+      {"-1e300", "-1e+300", min},
+      {"123456789012345.0", "123456789012345", max},
+      {"1e15", "1e+15", max},
+      {"NULL", "", "0"},
+      {"'12'", "12", "12"},
+      {"'99999999999'", "99999999999", max},
+      {"'x'", "x", notAnInteger("x")},
+      {"''", "", notAnInteger("")},
+      {"' 3'", " 3", notAnInteger(" 3")},
+      {"x'4142'", "AB", notAnInteger("AB")},
+      {"9223372036854775807", "9223372036854775807", max},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    CatalogStatement statement(catalog->connection().handle(),
+                               std::string("Select ") + c.value + " as v");
+    ASSERT_TRUE(statement.step());
+    std::string scratch;
+    EXPECT_EQ(statement.text(0, scratch), c.text);
+    std::string integer;
     try {
-      fromQuery = std::to_string(query.fieldInteger(name));
+      integer = std::to_string(statement.integer(0, "v"));
     } catch (const CatalogError& error) {
-      fromQuery = error.what();
+      integer = error.what();
     }
-    try {
-      fromStatement = std::to_string(statement.integer(c, name));
-    } catch (const CatalogError& error) {
-      fromStatement = error.what();
-    }
-    EXPECT_EQ(fromStatement, fromQuery);
+    EXPECT_EQ(integer, c.integer);
+    EXPECT_FALSE(statement.step());
   }
-  EXPECT_FALSE(statement.step());
 
   // Only one read-only statement is taken.
   for (const char* refused : {"Select 1; Select 2", "Delete from prayer2", "Select nothing from"}) {

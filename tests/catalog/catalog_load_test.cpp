@@ -7,12 +7,12 @@
 
 #include "catalog/catalog_connection.h"
 #include "catalog/catalog_location.h"
-#include "catalog/catalog_query.h"
 #include "catalog/child_reader.h"
 #include "catalog/codec.h"
 #include "catalog/jet_reader.h"
 #include "catalog/sqlite_reader.h"
 #include "tests/catalog/catalog_fixtures.h"
+#include "tests/support/catalog_query.h"
 
 namespace zelvaran {
 namespace {
@@ -103,7 +103,7 @@ TEST(CatalogStore, KeepsTypesAndTheTextThatPagesShow) {
     EXPECT_EQ(r, described.rows.size());
 
     // Null stays Null (group 10 has no footnote), an empty memo stays empty.
-    auto query = connection->newCatalogQuery();
+    testing::CatalogQuery query(*connection);
     query.setSql(
         "Select (Select typeof(feuilleton) from prayergroups2 where id=10) as f, "
         "(Select typeof(translate) || length(translate) from prayer2 where id=80001) as t");
@@ -124,7 +124,7 @@ TEST(CatalogStore, TextIsKeptAsStoredAndBadBytesBecomeReplacements) {
                 "INSERT INTO prayer2 VALUES (1, 7, 'ٱلۡعَٰلَمِينَ', 'عل\u06CC', 1);"
                 "INSERT INTO prayer2 VALUES (2, 7, CAST(X'61FF62' AS TEXT), 'عل\u064A', 2);");
   auto connection = CatalogConnection::open(path);
-  auto query = connection->newCatalogQuery();
+  testing::CatalogQuery query(*connection);
   query.setSql("Select * from prayer2 order by rowid");
   query.open();
   EXPECT_EQ(query.fieldText("_text"), "ٱلۡعَٰلَمِينَ");

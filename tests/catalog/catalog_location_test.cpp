@@ -140,6 +140,17 @@ TEST(CatalogLocation, ResourceFolder) {
   }
 }
 
+// An installed program starts the Jet reader of its own installation; one in
+// this build tree (as this test is) the tree's.
+TEST(CatalogLocation, JetReaderProgram) {
+  EXPECT_EQ(jetReaderProgram("/opt/zv/bin"), "/opt/zv/libexec/zelvaran/zelvaran-jet-reader");
+  EXPECT_EQ(jetReaderProgram("/opt/zv/bin/"), "/opt/zv/libexec/zelvaran/zelvaran-jet-reader");
+  EXPECT_EQ(jetReaderProgram("/nowhere/bin/"), "/nowhere/libexec/zelvaran/zelvaran-jet-reader");
+  const std::string here = jetReaderProgram(executableDirectory());
+  EXPECT_EQ(std::filesystem::path(here).filename(), "zelvaran-jet-reader");
+  EXPECT_TRUE(::access(here.c_str(), X_OK) == 0) << here;
+}
+
 TEST(MenuCacheLocation, BesideTheCatalogueOrInTheUserCache) {
   // The first 16 hex digits of the SHA-256 of the catalogue's path (worked
   // out with sha256sum), its size and its modification time.

@@ -1,4 +1,4 @@
-#include "catalog/catalog_query.h"
+#include "tests/support/catalog_query.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +51,8 @@ std::vector<Row> described(const std::string& table, const std::function<bool(co
 }
 
 // Reads the open result the way the pages do and compares the named columns.
-void expectRows(CatalogQuery& query, const std::string& table, const std::vector<Row>& rows,
-                const std::vector<std::string>& columns) {
+void expectRows(testing::CatalogQuery& query, const std::string& table,
+                const std::vector<Row>& rows, const std::vector<std::string>& columns) {
   SCOPED_TRACE(query.sqlText());
   ASSERT_EQ(query.recordCount(), static_cast<int>(rows.size()));
   const JsonTable& description = testing::sampleCatalog().table(table);
@@ -82,7 +82,7 @@ class CatalogQueryForms : public ::testing::TestWithParam<std::string> {
 };
 
 TEST_P(CatalogQueryForms, GroupListsMenuAndChildProbe) {
-  auto query = connection->newCatalogQuery();
+  testing::CatalogQuery query(*connection);
   // Form 1: top-level groups by _order + id.
   query.setSql("Select * from prayergroups2 Where fatherId = 0 order by `_order` +id");
   query.open();
@@ -95,7 +95,7 @@ TEST_P(CatalogQueryForms, GroupListsMenuAndChildProbe) {
 
   for (const std::int64_t n : {0, 7, 8, 20, 40, 12, 999}) {
     // Form 2: one menu level, by _order alone.
-    auto level = connection->newCatalogQuery();
+    testing::CatalogQuery level(*connection);
     level.setSql("Select * from prayergroups2 where fatherId=" + std::to_string(n) +
                  " order by `_order`");
     level.open();
@@ -119,7 +119,7 @@ TEST_P(CatalogQueryForms, GroupListsMenuAndChildProbe) {
 }
 
 TEST_P(CatalogQueryForms, PagePrayers) {
-  auto query = connection->newCatalogQuery();
+  testing::CatalogQuery query(*connection);
   // Form 4a.
   query.setSql("Select * from prayer2 Where 1=2");
   query.open();
@@ -188,7 +188,7 @@ TEST_P(CatalogQueryForms, SearchKeepsNaturalOrder) {
        [](std::int64_t g) { return (g >= 9 && g <= 12) || g == 80; }},
   };
   for (const Scope& scope : scopes) {
-    auto query = connection->newCatalogQuery();
+    testing::CatalogQuery query(*connection);
     query.setSql("Select * from prayer2 Where " + scope.sql +
                  "(_text like ?1 or translate like ?1) order by rowid");
     query.bindText(std::string("%" + term + "%"));
@@ -201,7 +201,7 @@ TEST_P(CatalogQueryForms, SearchKeepsNaturalOrder) {
 }
 
 TEST_P(CatalogQueryForms, FootnoteSubGroupsBreadcrumbAndScopeWalk) {
-  auto query = connection->newCatalogQuery();
+  testing::CatalogQuery query(*connection);
   // Form 5: the footnote; Null and a missing group give "".
   for (const std::int64_t g : {7, 10, 80, -1}) {
     query.setSql("Select * from prayergroups2 Where id=" + std::to_string(g));
@@ -226,7 +226,7 @@ TEST_P(CatalogQueryForms, FootnoteSubGroupsBreadcrumbAndScopeWalk) {
   // Form 7: the breadcrumb walks up from group 12 to the top.
   std::vector<std::string> trail;
   for (std::string g = "12"; g != "0";) {
-    auto step = connection->newCatalogQuery();
+    testing::CatalogQuery step(*connection);
     step.setSql("Select * from prayergroups2 Where id = " + g);
     step.open();
     ASSERT_EQ(step.recordCount(), 1);
@@ -242,7 +242,7 @@ TEST_P(CatalogQueryForms, FootnoteSubGroupsBreadcrumbAndScopeWalk) {
   // Form 8: the search scope walks down in natural order.
   std::vector<std::int64_t> walked;
   const std::function<void(std::int64_t)> walk = [&](std::int64_t g) {
-    auto step = connection->newCatalogQuery();
+    testing::CatalogQuery step(*connection);
     step.setSql("Select * from prayergroups2 Where fatherId = " + std::to_string(g));
     step.open();
     for (; !step.eof(); step.next()) {
@@ -263,7 +263,7 @@ class CatalogQueryRules : public ::testing::Test {
  protected:
   std::unique_ptr<CatalogConnection> connection =
       CatalogConnection::open(testing::sampleSqlitePath());
-  CatalogQuery query = connection->newCatalogQuery();
+  testing::CatalogQuery query{*connection};
 };
 
 TEST_F(CatalogQueryRules, ValuesNullsAndReadsWithoutARow) {

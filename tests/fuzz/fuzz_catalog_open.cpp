@@ -1,30 +1,24 @@
 // The whole catalogue load as the program does it: the file's kind, the Jet
-// reader in its child process or the SQLite reader here, the in-memory store,
+// reading program or the SQLite reader here, the in-memory store,
 // then the queries of a first page. Any failure must be a ReaderError.
 #include <cstdint>
 #include <string>
 
-#include "catalog/catalog_connection.h"
+#include "catalog/catalog.h"
 #include "catalog/catalog_error.h"
-#include "catalog/catalog_query.h"
 #include "tests/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string& path = zelvaran::fuzz::writeInput(data, size);
   try {
-    auto catalog = zelvaran::CatalogConnection::open(path);
-    auto query = catalog->newCatalogQuery();
-    query.setSql("Select * from prayergroups2 Where fatherId = 0 order by `_order` + id");
-    query.open();
-    if (query.recordCount() > 0) {
-      const int group = query.fieldInteger("id");
-      query.fieldText("name");
-      query.setSql("Select * from prayer2 Where groupId = " + std::to_string(group) +
-                   " order by `_order` + `id`");
-      query.open();
-      if (query.recordCount() > 0) {
-        query.fieldText("_text");
-        query.fieldText("translate");
+    auto catalog = zelvaran::Catalog::open(path, {});
+    const auto groups = catalog->topLevelGroups();
+    if (!groups.empty()) {
+      const int group = groups.front().id;
+      catalog->footnote(group);
+      catalog->childGroups(group);
+      if (catalog->prayerCountOfGroup(group) > 0) {
+        catalog->forEachPrayerOfGroup(group, 0, 500, [](const zelvaran::PrayerView&) {});
       }
     }
   } catch (const zelvaran::ReaderError&) {

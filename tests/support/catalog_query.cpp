@@ -1,12 +1,11 @@
-#include "catalog/catalog_query.h"
+#include "tests/support/catalog_query.h"
 
 #include "catalog/ascii_text.h"
 #include "catalog/catalog_connection.h"
 #include "catalog/catalog_error.h"
 #include "catalog/catalog_statement.h"
-#include "catalog/column_value.h"
 
-namespace zelvaran {
+namespace zelvaran::testing {
 
 CatalogQuery::CatalogQuery(const CatalogConnection& connection) : connection_(&connection) {}
 
@@ -39,12 +38,12 @@ void CatalogQuery::open() {
   while (statement.step()) {
     std::vector<Value> values(static_cast<std::size_t>(columnCount));
     for (int c = 0; c < columnCount; ++c) {
-      if (statement.isInteger(c)) {
-        values[c] = statement.integerValue(c);
-      } else if (statement.isReal(c)) {
-        values[c] = statement.realValue(c);
-      } else if (!statement.isNull(c)) {
-        values[c] = std::string(statement.text(c, scratch));
+      Value& value = values[static_cast<std::size_t>(c)];
+      value.text = std::string(statement.text(c, scratch));
+      try {
+        value.integer = statement.integer(c, columns[static_cast<std::size_t>(c)]);
+      } catch (const CatalogError& error) {
+        value.integerError = error.what();
       }
     }
     rows.push_back(std::move(values));
@@ -81,28 +80,14 @@ const CatalogQuery::Value* CatalogQuery::currentValue(std::string_view column) c
 
 std::string CatalogQuery::fieldText(std::string_view column) const {
   const Value* value = currentValue(column);
-  if (!value) return {};
-  if (auto* integer = std::get_if<long long>(value)) return std::to_string(*integer);
-  if (auto* number = std::get_if<double>(value)) return numberText(*number);
-  if (auto* text = std::get_if<std::string>(value)) return *text;
-  return {};
-}
-
-std::string CatalogQuery::takeText(std::string_view column) {
-  const Value* value = currentValue(column);
-  if (auto* text = value ? std::get_if<std::string>(value) : nullptr) {
-    return std::move(*const_cast<std::string*>(text));
-  }
-  return fieldText(column);
+  return value ? value->text : std::string();
 }
 
 int CatalogQuery::fieldInteger(std::string_view column) const {
   const Value* value = currentValue(column);
   if (!value) return 0;
-  if (auto* integer = std::get_if<long long>(value)) return clampedInteger(*integer);
-  if (auto* number = std::get_if<double>(value)) return truncatedInteger(*number);
-  if (auto* text = std::get_if<std::string>(value)) return integerOfText(*text, column);
-  return 0;
+  if (!value->integer) throw CatalogError(value->integerError);
+  return *value->integer;
 }
 
-}  // namespace zelvaran
+}  // namespace zelvaran::testing

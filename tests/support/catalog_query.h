@@ -3,16 +3,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace zelvaran {
-
 class CatalogConnection;
+}
 
-// A data set on the catalogue connection. open() fetches the whole result, so
-// recordCount() is exact; reads without a current row give "" / 0, as does
-// Null. Texts are UTF-8.
+namespace zelvaran::testing {
+
+// Any SELECT on a catalogue connection with its whole result held, so that a
+// test can compare the catalogue's calls, and the forms of SQL they stand
+// for, with the described sample. Values read as the catalogue reads them (by
+// CatalogStatement); reads without a current row give "" / 0, as does Null.
 class CatalogQuery {
  public:
   explicit CatalogQuery(const CatalogConnection& connection);
@@ -21,8 +23,8 @@ class CatalogQuery {
   void setSql(std::string sql);
   const std::string& sqlText() const { return sql_; }
 
-  // Binds parameter ?1 of the SELECT text to a text; kept until
-  // the next setSql.
+  // Binds every parameter of the SELECT text to a text; kept until the next
+  // setSql.
   void bindText(std::string value);
 
   void open();
@@ -31,15 +33,17 @@ class CatalogQuery {
   void next();
   void moveBy(int n);
 
-  // Throws CatalogError for a column the result does not have (names compare
-  // ignoring ASCII case, as the original store did).
+  // Throw CatalogError for a column the result does not have (names compare
+  // ignoring ASCII case), and fieldInteger for a text that is no integer.
   std::string fieldText(std::string_view column) const;
-  // fieldText, moving a text value out of the current row (read it once).
-  std::string takeText(std::string_view column);
   int fieldInteger(std::string_view column) const;
 
  private:
-  using Value = std::variant<std::monostate, long long, double, std::string>;
+  struct Value {
+    std::string text;
+    std::optional<int> integer;  // nothing when the value is no integer
+    std::string integerError;
+  };
   std::size_t columnIndex(std::string_view column) const;
   const Value* currentValue(std::string_view column) const;
 
@@ -51,4 +55,4 @@ class CatalogQuery {
   std::size_t row_ = 0;
 };
 
-}  // namespace zelvaran
+}  // namespace zelvaran::testing
