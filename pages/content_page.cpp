@@ -206,6 +206,8 @@ ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request) {
 
   // 4. Frame and title.
   std::string& content = result.html;
+  // Rows are written as they are read, their length unknown: room for a
+  // typical row each, so that a page rarely grows (and copies) itself.
   content.reserve(16 * 1024 + 2048 * static_cast<std::size_t>(paging.pageSize));
   content +=
       "<table width=\"100%\" dir=\"rtl\" cellpadding=0 cellspacing=0 "
