@@ -55,7 +55,7 @@ std::unique_ptr<CatalogConnection> CatalogConnection::open(const std::string& pa
   MemoryStore store(path);
   if (kind == CatalogFileKind::Jet4) {
     // libmdb trusts the file it reads; a damaged one may crash it or send it
-    // round in circles, so it reads in a child process of its own.
+    // round in circles, so a program of its own reads it (catalog/jet_reader_main.cpp).
     ChildReadLimits limits;
     limits.maxBytes = plausibleOutput(path);
     readInChildProgram(path, {jetReaderProgram(executableDirectory()), path, tables[0], tables[1]},

@@ -1,6 +1,6 @@
-// The Jet reader in this process, without the child that guards it in the
-// program, so that a crash shows where it happens: in libmdb (which the child
-// contains) or in the reader's own code (which must not crash at all).
+// The Jet reader in this process, without the reading program that guards it
+// in the reader, so that a crash shows where it happens: in libmdb (which the
+// reading program contains) or in our own code (which must not crash at all).
 #include <array>
 #include <cstdint>
 #include <span>
