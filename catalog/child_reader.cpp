@@ -364,6 +364,21 @@ void readInChildProgram(const std::string& path, const std::vector<std::string>&
     ::close(data[1]);
     throw cannotStart("no pipe", error);
   }
+  // The child's ends are placed on its descriptors 1 to 3 below; if this
+  // process had one of those closed, a pipe may have been given that very
+  // number, and placing one end would clobber the other. Move them above.
+  for (int* end : {&data[1], &errors[1]}) {
+    if (*end <= kChildTablesFd) {
+      const int moved = ::fcntl(*end, F_DUPFD_CLOEXEC, kChildTablesFd + 1);
+      if (moved < 0) {
+        const int error = errno;
+        for (int fd : {data[0], data[1], errors[0], errors[1]}) ::close(fd);
+        throw cannotStart("no pipe", error);
+      }
+      ::close(*end);
+      *end = moved;
+    }
+  }
   // The child's descriptors: nothing to read, its tables on kChildTablesFd,
   // its words on standard output and error, nothing else of this process.
   posix_spawn_file_actions_t files;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <random>
@@ -283,6 +285,30 @@ TEST(ChildReader, ChatterStaysOutOfTheTables) {
   readInChildProgram("/some/info.dat", {ZELVARAN_MISBEHAVING_READER, "chatter"}, sink);
   ASSERT_EQ(sink.tables.size(), 1u);
   EXPECT_EQ(sink.tables[0].rows.size(), 3u);
+}
+
+// A process started without standard input and output (as a desktop may start
+// it) gets pipes numbered 0 and 1; the child's tables must still arrive.
+TEST(ChildReader, WorksWithoutStandardInputAndOutput) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(STDIN_FILENO);
+    ::close(STDOUT_FILENO);
+    int status = 1;
+    try {
+      testing::CollectingSink sink;
+      readInChildProgram("/some/info.dat", {ZELVARAN_MISBEHAVING_READER, "chatter"}, sink);
+      status = sink.tables.size() == 1 && sink.tables[0].rows.size() == 3 ? 0 : 2;
+    } catch (const CatalogError& error) {
+      std::fprintf(stderr, "%s\n", error.what());
+    }
+    _exit(status);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
