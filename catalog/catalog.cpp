@@ -1,8 +1,8 @@
 #include "catalog/catalog.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "catalog/ascii_text.h"
 #include "catalog/catalog_connection.h"
 #include "catalog/catalog_statement.h"
 
@@ -26,9 +26,8 @@ std::string groupColumns(const CatalogSettings& settings) {
 }
 
 // SQLite's rule for a declared type that gives a column INTEGER affinity.
-bool hasIntegerAffinity(std::string declaredType) {
-  for (char& c : declaredType) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return declaredType.find("INT") != std::string::npos;
+bool hasIntegerAffinity(std::string_view declaredType) {
+  return findIgnoringAsciiCase(declaredType, "INT") != std::string_view::npos;
 }
 
 }  // namespace

@@ -51,6 +51,14 @@ std::string absolutePath(const std::string& path) {
   return std::filesystem::absolute(path).lexically_normal().string();
 }
 
+// A folder of the installation that holds a program in programDir, at its
+// place relative to programDir, ending in '/'.
+std::string installedFolder(const std::string& programDir, const char* fromProgram) {
+  return (std::filesystem::path(inFolder(programDir, fromProgram)) / "")
+      .lexically_normal()
+      .string();
+}
+
 }  // namespace
 
 std::string userHomeDirectory() {
@@ -97,9 +105,7 @@ std::string locateResourceDir(const std::string& catalogFile, const std::string&
 }
 
 std::string installedDataDir(const std::string& programDir) {
-  return (std::filesystem::path(inFolder(programDir, ZELVARAN_DATA_DIR_FROM_PROGRAM)) / "")
-      .lexically_normal()
-      .string();
+  return installedFolder(programDir, ZELVARAN_DATA_DIR_FROM_PROGRAM);
 }
 
 std::string jetReaderProgram(const std::string& programDir) {
@@ -116,10 +122,7 @@ std::string jetReaderProgram(const std::string& programDir) {
   const std::optional<std::string> program = resolved(programDir);
   if (buildDir && program && program->starts_with(*buildDir)) return ZELVARAN_JET_READER_IN_BUILD;
 #endif
-  return (std::filesystem::path(inFolder(programDir, ZELVARAN_LIBEXEC_DIR_FROM_PROGRAM)) /
-          "zelvaran-jet-reader")
-      .lexically_normal()
-      .string();
+  return installedFolder(programDir, ZELVARAN_LIBEXEC_DIR_FROM_PROGRAM) + "zelvaran-jet-reader";
 }
 
 std::string executableDirectory() {

@@ -101,24 +101,8 @@ std::string CatalogStatement::columnName(int column) const {
   return sqlite3_column_name(statement_, column);
 }
 
-bool CatalogStatement::isNull(int column) const {
-  return sqlite3_column_type(statement_, column) == SQLITE_NULL;
-}
-
-bool CatalogStatement::isInteger(int column) const {
-  return sqlite3_column_type(statement_, column) == SQLITE_INTEGER;
-}
-
-bool CatalogStatement::isReal(int column) const {
-  return sqlite3_column_type(statement_, column) == SQLITE_FLOAT;
-}
-
 long long CatalogStatement::integerValue(int column) const {
   return sqlite3_column_int64(statement_, column);
-}
-
-double CatalogStatement::realValue(int column) const {
-  return sqlite3_column_double(statement_, column);
 }
 
 std::string_view CatalogStatement::text(int column, std::string& scratch) const {

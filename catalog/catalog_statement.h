@@ -40,11 +40,8 @@ class CatalogStatement {
 
   int columnCount() const;
   std::string columnName(int column) const;
-  bool isNull(int column) const;
-  bool isInteger(int column) const;
-  bool isReal(int column) const;
+  // The value as SQLite's integer (for columns known to hold integers).
   long long integerValue(int column) const;
-  double realValue(int column) const;
   // The value as text. A text value is a view into the statement's row, valid
   // until the next step; other values are formatted into scratch.
   std::string_view text(int column, std::string& scratch) const;
