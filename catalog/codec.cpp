@@ -84,9 +84,12 @@ void appendUtf8(char32_t c, std::string& out) {
   }
 }
 
+bool isCleanUtf8(std::string_view text) {
+  return text.find('\0') == std::string_view::npos && isValidUtf8(text);
+}
+
 std::string sanitizedUtf8(std::string_view text) {
-  bool clean = text.find('\0') == std::string_view::npos && isValidUtf8(text);
-  if (clean) return std::string(text);
+  if (isCleanUtf8(text)) return std::string(text);
   std::string out;
   out.reserve(text.size() + 16);
   for (std::size_t i = 0; i < text.size();) {

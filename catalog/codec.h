@@ -20,8 +20,12 @@ char32_t nextCodePoint(std::string_view text, std::size_t& i);
 // True when text is well-formed UTF-8.
 bool isValidUtf8(std::string_view text);
 
+// True when text is well-formed UTF-8 without NUL: what sanitizedUtf8 keeps
+// as it is.
+bool isCleanUtf8(std::string_view text);
+
 // The text with every byte that is not part of well-formed UTF-8, and every
-// NUL, replaced by U+FFFD; well-formed text comes back unchanged.
+// NUL, replaced by U+FFFD; clean text comes back unchanged.
 std::string sanitizedUtf8(std::string_view text);
 
 // Appends the UTF-8 form of a code point.

@@ -85,7 +85,7 @@ void MemoryStore::addRow(std::span<const FieldValue> values) {
         sqlite3_bind_double(insert_, slot, value.real);
         break;
       case ValueKind::Text:
-        if (value.text.find('\0') == std::string_view::npos && codec::isValidUtf8(value.text)) {
+        if (codec::isCleanUtf8(value.text)) {
           // Text is kept exactly as the file holds it.
           sqlite3_bind_text(insert_, slot, value.text.data(), static_cast<int>(value.text.size()),
                             SQLITE_STATIC);

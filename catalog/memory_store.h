@@ -32,7 +32,7 @@ class MemoryStore : public TableSink {
   // when the table or the column is missing.
   void index(const std::string& table, const std::string& column);
   // Commits the load and indexes the table on column followed by the SQL
-  // expression orderKey (a table's own sort key), under the index name name.
+  // expression orderKey (a table's own sort key).
   void indexWithOrder(const std::string& table, const std::string& column,
                       const std::string& orderKey);
   // Commits the load; throws CatalogError when the table or column is missing.
