@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <iostream>
 
 #include "app/caption_switch.h"
 #include "app/error_box.h"
@@ -57,9 +56,7 @@ void BackdropWindow::showMainWindow() {
 void BackdropWindow::handleFatalError(std::exception_ptr failure) {
   if (failed_) return;
   failed_ = true;
-  const std::string reason = failureMessage(failure);
-  std::cerr << "zelvaran: " << reason << std::endl;
-  errorBox_.showError(uiText(fatalErrorText()), QString::fromUtf8(reason));
+  reportFatalFailure(errorBox_, failure);
   QCoreApplication::exit(1);
 }
 

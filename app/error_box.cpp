@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <iostream>
 
 #include "catalog/codec.h"
 
@@ -31,6 +32,12 @@ std::string failureMessage(std::exception_ptr failure) {
   } catch (...) {
   }
   return "an unknown failure";
+}
+
+void reportFatalFailure(ErrorBox& box, std::exception_ptr failure) {
+  const std::string reason = failureMessage(failure);
+  std::cerr << "zelvaran: " << reason << std::endl;
+  box.showError(uiText(fatalErrorText()), QString::fromUtf8(reason));
 }
 
 QString uiText(std::string_view utf8) {

@@ -24,6 +24,10 @@ class QtErrorBox : public ErrorBox {
 // U+FFFD), or a note that it had none.
 std::string failureMessage(std::exception_ptr failure);
 
+// Reports a failure that ends the program: its message on standard error
+// ("zelvaran: ..."), and the fixed box with the message in its details.
+void reportFatalFailure(ErrorBox& box, std::exception_ptr failure);
+
 // The fixed text of the application's error box.
 const std::string& fatalErrorText();
 

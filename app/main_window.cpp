@@ -25,9 +25,8 @@
 #include "app/page_zoom.h"
 #include "app/reader_application.h"
 #include "app/web_containment.h"
+#include "app/widget_area.h"
 #include "catalog/catalog_settings.h"
-#include "catalog/codec.h"
-#include "catalog/page_file.h"
 
 namespace zelvaran {
 
@@ -123,7 +122,6 @@ MainWindow::MainWindow(const ReaderOptions& options, BackdropWindow& backdrop, E
   m_exactLabel->setLayoutDirection(Qt::RightToLeft);
   // It names the check box, and a click on it ticks the box (eventFilter).
   m_exactLabel->setBuddy(m_exactCheck);
-  m_exactLabel->installEventFilter(this);
   m_exactLabel->setFont(tahoma(12));
   QPalette black = m_exactLabel->palette();
   black.setColor(QPalette::WindowText, Qt::black);
@@ -423,8 +421,7 @@ bool MainWindow::openContextMenuOnRightClick(QObject* receiver, QEvent* event) {
     return false;
   }
   if (static_cast<QMouseEvent*>(event)->button() != Qt::RightButton) return false;
-  auto* widget = qobject_cast<QWidget*>(receiver);
-  if (!widget || !(widget == m_view || m_view->isAncestorOf(widget))) return false;
+  if (!isWithin(receiver, *m_view)) return false;
   m_contextMenu->popup(QCursor::pos());
   return true;
 }
@@ -453,9 +450,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     m_exactCheck->click();
     return true;
   }
-  if (m_view && openContextMenuOnRightClick(watched, event)) return true;
+  if (openContextMenuOnRightClick(watched, event)) return true;
   if (takeHistoryButtons(watched, event)) return true;
-  if (m_view && takeWheelZoom(watched, event)) return true;
+  if (takeWheelZoom(watched, event)) return true;
   return QWidget::eventFilter(watched, event);
 }
 
@@ -467,8 +464,7 @@ bool MainWindow::takeHistoryButtons(QObject* receiver, QEvent* event) {
   }
   const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
   if (button != Qt::BackButton && button != Qt::ForwardButton) return false;
-  auto* widget = qobject_cast<QWidget*>(receiver);
-  if (!widget || !(widget == this || isAncestorOf(widget))) return false;
+  if (!isWithin(receiver, *this)) return false;
   // The step is taken on the press; the release and double-click are the
   // browser's no more (it would walk its own history).
   if (type == QEvent::MouseButtonPress) {
@@ -485,8 +481,7 @@ bool MainWindow::takeWheelZoom(QObject* receiver, QEvent* event) {
   if (event->type() != QEvent::Wheel) return false;
   auto* wheel = static_cast<QWheelEvent*>(event);
   if (!(wheel->modifiers() & Qt::ControlModifier)) return false;
-  auto* widget = qobject_cast<QWidget*>(receiver);
-  if (!widget || !(widget == m_view || m_view->isAncestorOf(widget))) return false;
+  if (!isWithin(receiver, *m_view)) return false;
   // A wheel's notch is 120; a touchpad sends many small turns that add up.
   m_wheelDelta += wheel->angleDelta().y();
   while (m_wheelDelta >= 120) {

@@ -111,7 +111,7 @@ class MainWindow : public QWidget {
   QCheckBox* m_exactCheck;
   QLabel* m_exactLabel;
   ImageButton* m_searchButton;
-  ReaderWebView* m_view;
+  ReaderWebView* m_view = nullptr;
   ImageButton* m_backButton;
   ImageButton* m_forwardButton;
   QMenu* m_contextMenu;

@@ -15,7 +15,6 @@ class QtOneShotTimer : public OneShotTimer {
   void start() override { timer_.start(); }
   void stop() override { timer_.stop(); }
   bool isActive() const override { return timer_.isActive(); }
-  int interval() const { return timer_.interval(); }
 
  private:
   QTimer timer_;

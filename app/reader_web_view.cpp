@@ -8,6 +8,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
+#include "app/error_box.h"
 #include "app/web_containment.h"
 #include "catalog/catalog_error.h"
 #include "pages/page_address.h"
@@ -15,10 +16,6 @@
 namespace zelvaran {
 
 namespace {
-
-QString toQString(std::string_view utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
 
 // Texts go into scripts as elements of a JSON array, never spliced in as
 // code; the script is joined by concatenation (HTML may hold "%1").
@@ -136,19 +133,19 @@ void ReaderWebView::setFailureHandler(std::function<void(std::exception_ptr)> ha
 }
 
 QUrl ReaderWebView::addressToUrl(const QString& address, const QUrl& current) {
-  return QUrl(toQString(
+  return QUrl(uiText(
       resolveAddress(current.toString(QUrl::FullyEncoded).toStdString(), address.toStdString())));
 }
 
 void ReaderWebView::preload(const std::string& path) {
   preloading_ = true;
   quiet_ = true;
-  loadUrl(addressToUrl(toQString(path), url()));
+  loadUrl(addressToUrl(uiText(path), url()));
 }
 
 void ReaderWebView::navigate(const std::string& address) {
   quiet_ = false;
-  const QUrl url = addressToUrl(toQString(address), this->url());
+  const QUrl url = addressToUrl(uiText(address), this->url());
   if (canShowInPlace(url)) {
     showInPlace(url);
   } else {
@@ -232,9 +229,9 @@ std::string ReaderWebView::currentAddress() const {
 }
 
 bool ReaderWebView::setInnerHtml(std::string_view elementId, const std::string& html) {
-  const QString id = toQString(elementId);
-  queue(QStringLiteral("setHtml(") + argument(id) + QStringLiteral(", ") +
-            argument(toQString(html)) + QStringLiteral(")"),
+  const QString id = uiText(elementId);
+  queue(QStringLiteral("setHtml(") + argument(id) + QStringLiteral(", ") + argument(uiText(html)) +
+            QStringLiteral(")"),
         id);
   return true;
 }
@@ -244,8 +241,7 @@ void ReaderWebView::scrollToTopLeft() {
 }
 
 void ReaderWebView::scrollToElement(std::string_view elementId) {
-  queue(QStringLiteral("scrollTo(") + argument(toQString(elementId)) + QStringLiteral(")"),
-        QString());
+  queue(QStringLiteral("scrollTo(") + argument(uiText(elementId)) + QStringLiteral(")"), QString());
 }
 
 std::string ReaderWebView::selectedText() const { return page()->selectedText().toStdString(); }
@@ -285,8 +281,7 @@ void ReaderWebView::flush() {
       if (answer == QLatin1String("found")) {
         if (!answersFor[i].isEmpty()) emit innerHtmlSet(answersFor[i]);
       } else if (answer == QLatin1String("nodoc") || answer == QLatin1String("nobody")) {
-        const char* message = answer == QLatin1String("nodoc") ? "Invalid HTML document"
-                                                               : "Can't find <body> element";
+        const char* message = answer == QLatin1String("nodoc") ? kNoDocumentError : kNoBodyError;
         if (failure_) failure_(std::make_exception_ptr(ReaderError(message)));
         return;
       }

@@ -13,7 +13,6 @@ class UserSettings {
   explicit UserSettings(const QString& file = QString());
 
   static QString defaultFile();
-  QString file() const { return settings_.fileName(); }
 
   double zoom() const;  // 1 when none is stored
   void setZoom(double factor);

@@ -10,6 +10,8 @@
 #include <QWebEngineView>
 #include <utility>
 
+#include "app/widget_area.h"
+
 namespace zelvaran {
 
 namespace {
@@ -124,9 +126,9 @@ bool ContainedPage::acceptNavigationRequest(const QUrl& url, NavigationType type
                                             bool isMainFrame) {
   switch (judgeNavigation(places_, url, type, isMainFrame)) {
     case NavigationVerdict::Accept:
-      // A reader's link shown in place needs no load.
-      if (type == NavigationTypeLinkClicked && pageFileLink_ && places_.isPageFile(url) &&
-          pageFileLink_(url)) {
+      // A reader's link shown in place needs no load (a clicked link is only
+      // accepted to the page file).
+      if (type == NavigationTypeLinkClicked && pageFileLink_ && pageFileLink_(url)) {
         return false;
       }
       return true;
@@ -216,8 +218,7 @@ bool WebContainment::eventFilter(QObject* watched, QEvent* event) {
     input = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
   }
   if (!input) return false;
-  const auto* widget = qobject_cast<QWidget*>(watched);
-  if (widget && (widget == &view_ || view_.isAncestorOf(widget))) page_->noteUserInput();
+  if (isWithin(watched, view_)) page_->noteUserInput();
   return false;
 }
 

@@ -26,9 +26,9 @@ std::optional<std::string> loadDocument(const std::string& path) {
 }
 
 TextRange bodyOf(const std::optional<std::string>& document) {
-  if (!document) throw ReaderError("Invalid HTML document");
+  if (!document) throw ReaderError(kNoDocumentError);
   const std::optional<TextRange> body = findBodyContent(*document);
-  if (!body) throw ReaderError("Can't find <body> element");
+  if (!body) throw ReaderError(kNoBodyError);
   return *body;
 }
 

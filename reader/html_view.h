@@ -5,6 +5,10 @@
 
 namespace zelvaran {
 
+// The two failures of setInnerHtml, the same in every view.
+inline constexpr const char* kNoDocumentError = "Invalid HTML document";
+inline constexpr const char* kNoBodyError = "Can't find <body> element";
+
 // What the reader needs of an embedded HTML browser. Addresses and texts are
 // UTF-8.
 class HtmlView {
@@ -21,9 +25,9 @@ class HtmlView {
 
   // Sets the inner HTML of the first element inside the body, in document
   // order, whose id equals elementId ignoring case. Returns false when there
-  // is no such element (no error). Throws ReaderError "Invalid HTML document"
-  // when there is no document, and "Can't find <body> element" when it has no
-  // body. An asynchronous view may report those two errors later, through the
+  // is no such element (no error). Throws ReaderError kNoDocumentError when
+  // there is no document, and kNoBodyError when it has no body. An
+  // asynchronous view may report those two errors later, through the
   // application's error handler, and return true.
   virtual bool setInnerHtml(std::string_view elementId, const std::string& html) = 0;
 

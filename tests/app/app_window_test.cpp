@@ -5,7 +5,6 @@
 // (the program itself always waits 2500 ms).
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <QAbstractItemView>
@@ -49,6 +48,7 @@
 #include "app/reader_shell.h"
 #include "catalog/codec.h"
 #include "tests/app/window_test_support.h"
+#include "tests/support/test_catalog.h"
 
 namespace zelvaran {
 namespace {
@@ -118,31 +118,7 @@ QStringList& loggedCategories() {
   return categories;
 }
 
-// A catalogue with one group of 505 prayers, so that its page has a pager.
-void writeLargeGroupCatalogue(const QString& path) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-  std::string sql =
-      "CREATE TABLE prayergroups2 (id INTEGER NOT NULL, fatherId INTEGER, name TEXT, _order REAL,"
-      " feuilleton TEXT);"
-      "CREATE TABLE prayer2 (id INTEGER NOT NULL, groupId INTEGER, _text TEXT, translate TEXT,"
-      " _order REAL);"
-      "INSERT INTO prayergroups2 VALUES (7, 0, 'گروه بزرگ', 1, 'پاورقي');"
-      "BEGIN;";
-  for (int i = 1; i <= 505; ++i) {
-    const std::string n = std::to_string(i);
-    sql +=
-        "INSERT INTO prayer2 VALUES (" + n + ", 7, 'متن " + n + "', 'ترجمه " + n + "', " + n + ");";
-  }
-  sql += "COMMIT;";
-  char* error = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-      << (error ? error : "");
-  sqlite3_free(error);
-  sqlite3_close(db);
-}
-
-class WindowTest : public testing::Test {
+class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
@@ -426,9 +402,15 @@ TEST_F(WindowTest, MenuSubGroupAndBreadcrumbLinksShowTheirGroups) {
 }
 
 TEST_F(WindowTest, PagerLinkShowsTheNextPageOfALargeGroup) {
-  const QString catalogue = dir_.filePath(u("large.sqlite"));
-  writeLargeGroupCatalogue(catalogue);
-  makeDataFolder(catalogue);
+  // One group of 505 prayers, so that its page has a pager.
+  std::vector<testing::TestPrayer> prayers;
+  for (int i = 1; i <= 505; ++i) {
+    const std::string n = std::to_string(i);
+    prayers.push_back({i, 7, "متن " + n, "ترجمه " + n, static_cast<double>(i)});
+  }
+  const std::string catalogue = testing::writeCatalogFile(
+      dir_.path().toStdString(), {{7, 0, "گروه بزرگ", 1, "پاورقي"}}, prayers);
+  makeDataFolder(QString::fromStdString(catalogue));
   start();
 
   EXPECT_EQ(count(u("#page_content td.row_text")), 500);
@@ -1028,7 +1010,7 @@ TEST_F(WindowTest, ClosingTheMainWindowEndsTheProgramInEveryMode) {
   enum class Way { closeRequest, altF4, exitButton };
   for (const bool windowMode : {false, true}) {
     for (const Way way : {Way::closeRequest, Way::altF4, Way::exitButton}) {
-      SCOPED_TRACE(testing::Message() << "window mode " << windowMode << ", way " << int(way));
+      SCOPED_TRACE(::testing::Message() << "window mode " << windowMode << ", way " << int(way));
       start();
       if (windowMode)
         QTest::mouseClick(control<QAbstractButton>("fullScreenButton"), Qt::LeftButton);
