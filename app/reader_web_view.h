@@ -57,7 +57,8 @@ class ReaderWebView : public QWebEngineView, public HtmlView {
   bool setInnerHtml(std::string_view elementId, const std::string& html) override;
   void scrollToTopLeft() override;
   void scrollToElement(std::string_view elementId) override;
-  std::string selectedText() const override;
+  // The text selected in the page, as UTF-8.
+  std::string selectedText() const;
 
   // The URL an address stands for: an absolute path is a file, "?..." keeps
   // the current page and replaces its parameters, anything else is a URL.

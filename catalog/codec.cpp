@@ -1,5 +1,6 @@
 #include "catalog/codec.h"
 
+#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 
 #include <memory>
@@ -107,6 +108,17 @@ std::string sanitizedUtf8(std::string_view text) {
     }
   }
   return out;
+}
+
+std::size_t previousCodePointStart(std::string_view text, std::size_t at) {
+  do {
+    --at;
+  } while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80);
+  return at;
+}
+
+bool isCombiningMark(char32_t c) {
+  return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) != 0;
 }
 
 std::size_t codePointCount(std::string_view text) {

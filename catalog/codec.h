@@ -31,6 +31,13 @@ std::string sanitizedUtf8(std::string_view text);
 // Appends the UTF-8 form of a code point.
 void appendUtf8(char32_t c, std::string& out);
 
+// Where the code point before the one at byte `at` starts (at > 0).
+std::size_t previousCodePointStart(std::string_view text, std::size_t at);
+
+// True for a combining mark (Unicode category M: vowel signs, shadda, ...),
+// which belongs with the letter before it.
+bool isCombiningMark(char32_t c);
+
 // How many code points (bad bytes counting one each) text holds.
 std::size_t codePointCount(std::string_view text);
 

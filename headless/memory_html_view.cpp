@@ -41,7 +41,6 @@ void MemoryHtmlView::navigate(const std::string& address) {
   if (location.starts_with(kFileScheme)) location.remove_prefix(kFileScheme.size());
   // The location is a link's: its path percent-escaped (see linkPath).
   location_ = std::string(location);
-  ++navigationCount_;
   std::optional<std::string> text = loadDocument(pathOfLink(location_));
   loadFailed_ = !text;
   document_ = text ? std::move(text) : std::string(kErrorPage);

@@ -28,7 +28,6 @@ class MemoryHtmlView : public HtmlView {
   void scrollToElement(std::string_view elementId) override {
     scrolledTo_ = std::string(elementId);
   }
-  std::string selectedText() const override { return selection_; }
 
   // The inner HTML of the element that setInnerHtml would change; empty when
   // there is none. Throws as setInnerHtml does.
@@ -38,24 +37,19 @@ class MemoryHtmlView : public HtmlView {
   void setPageLoadedHandler(std::function<void()> handler) { pageLoaded_ = std::move(handler); }
 
   // Test helpers.
-  void setSelectedText(std::string text) { selection_ = std::move(text); }
-  void setDocument(std::optional<std::string> html) { document_ = std::move(html); }
   const std::optional<std::string>& document() const { return document_; }
   bool loadFailed() const { return loadFailed_; }
   int scrollCount() const { return scrollCount_; }
   // The element last scrolled into view; empty when none was.
   const std::string& scrolledTo() const { return scrolledTo_; }
-  int navigationCount() const { return navigationCount_; }
 
  private:
   std::string location_;    // the file on display, as its link names it
   std::string parameters_;  // from the first "?" on, or empty
   std::optional<std::string> document_;
   bool loadFailed_ = false;
-  std::string selection_;
   int scrollCount_ = 0;
   std::string scrolledTo_;
-  int navigationCount_ = 0;
   std::function<void()> pageLoaded_;
 };
 

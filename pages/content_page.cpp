@@ -1,7 +1,5 @@
 #include "pages/content_page.h"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -19,41 +17,21 @@ namespace {
 constexpr std::size_t kSnippetLength = 140;
 
 // The page's Persian literals.
-struct Literals {
-  std::string searchCaption =
-      "<table height=\"100%\" dir=\"rtl\" class=\"h4\">  <tr>    <td align=\"right\" "
-      "width=\"100%\" > جستجوي عبارت <font class=\"h4\" style=\"color:maroon\">";
-  std::string searchTotal =
-      "    <td align=\"left\" nowrap> تعداد کل نتايج <font class=\"h4\" style=\"color:maroon\">";
-  std::string searchPage =
-      "<td align=\"left\" nowrap> صفحه <font class=\"h4\" style=\"color:maroon\">";
-  std::string of = " از ";
-  std::string countCaption =
-      "<table height=\"100%\" dir=\"rtl\" class=\"h4\">  <tr>    <td align=\"right\" "
-      "width=\"100%\" >  آخرين سوالات</td>    <td align=\"left\" nowrap> تعداد <font "
-      "class=\"h4\" style=\"color:maroon\">";
-  std::string countPage =
-      "    <td align=\"left\" nowrap> صفحه <font class=\"h4\" style=\"color:maroon\">";
-  std::string backLinkEnd = "\">بازگشت به نتايج جستجو</a></td></tr>";
-};
-
-const Literals& literals() {
-  static const Literals kLiterals;
-  return kLiterals;
-}
-
-}  // namespace
-
-namespace {
-
-bool isMark(char32_t c) { return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) != 0; }
-
-std::size_t previousCodePointStart(std::string_view text, std::size_t at) {
-  do {
-    --at;
-  } while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80);
-  return at;
-}
+constexpr const char* kSearchCaption =
+    "<table height=\"100%\" dir=\"rtl\" class=\"h4\">  <tr>    <td align=\"right\" "
+    "width=\"100%\" > جستجوي عبارت <font class=\"h4\" style=\"color:maroon\">";
+constexpr const char* kSearchTotal =
+    "    <td align=\"left\" nowrap> تعداد کل نتايج <font class=\"h4\" style=\"color:maroon\">";
+constexpr const char* kSearchPage =
+    "<td align=\"left\" nowrap> صفحه <font class=\"h4\" style=\"color:maroon\">";
+constexpr const char* kOf = " از ";
+constexpr const char* kCountCaption =
+    "<table height=\"100%\" dir=\"rtl\" class=\"h4\">  <tr>    <td align=\"right\" "
+    "width=\"100%\" >  آخرين سوالات</td>    <td align=\"left\" nowrap> تعداد <font "
+    "class=\"h4\" style=\"color:maroon\">";
+constexpr const char* kCountPage =
+    "    <td align=\"left\" nowrap> صفحه <font class=\"h4\" style=\"color:maroon\">";
+constexpr const char* kBackLinkEnd = "\">بازگشت به نتايج جستجو</a></td></tr>";
 
 // A cut at `at` moved back so that it leaves no tag or entity open and no
 // letter without its marks.
@@ -68,14 +46,14 @@ std::size_t safeCut(std::string_view text, std::size_t at) {
   }
   while (at > 0 && at < text.size()) {
     std::size_t next = at;
-    if (!isMark(codec::nextCodePoint(text, next))) break;
-    at = previousCodePointStart(text, at);
+    if (!codec::isCombiningMark(codec::nextCodePoint(text, next))) break;
+    at = codec::previousCodePointStart(text, at);
   }
   return at;
 }
 
-}  // namespace
-
+// How many bytes of a prayer text, line breaks already turned into spaces,
+// its snippet keeps (see snippetOf).
 std::size_t snippetLength(std::string_view text) {
   // Lengths count characters; the result is a byte length of the text.
   const std::size_t limit = codec::byteOffsetOfCodePoint(text, kSnippetLength);
@@ -98,16 +76,23 @@ std::size_t snippetLength(std::string_view text) {
   return cut;
 }
 
-std::string snippetOf(std::string_view text) {
-  const std::string full = replaceAllIgnoringCase(text, "<br>", " ");
-  std::string snippet = full.substr(0, snippetLength(full));
-  if (codec::byteOffsetOfCodePoint(full, kSnippetLength) < full.size()) snippet += "...";
+// The snippet of a text whose "<br>"s are already spaces.
+std::string snippetOfFlattened(std::string_view full) {
+  const std::size_t keep = snippetLength(full);
+  std::string snippet(full.substr(0, keep));
+  // The whole text is kept exactly when it is not cut.
+  if (keep < full.size()) snippet += "...";
   return snippet;
+}
+
+}  // namespace
+
+std::string snippetOf(std::string_view text) {
+  return snippetOfFlattened(replaceAllIgnoringCase(text, "<br>", " "));
 }
 
 ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request) {
   const CatalogSettings& settings = catalog.settings();
-  const Literals& text = literals();
   const PageRequest& address = request.page;
   const std::string& page = address.page;
   const std::string& backPage = address.backPage;
@@ -190,18 +175,17 @@ ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request) {
     header = std::move(breadcrumb.html);
   } else if (search) {
     // The term is the user's own typing: shown as text, never as markup.
-    header = text.searchCaption + escapeHtml(searchTerm) + "</font></td>" + text.searchTotal +
+    header = kSearchCaption + escapeHtml(searchTerm) + "</font></td>" + kSearchTotal +
              std::to_string(paging.totalCount) + "&nbsp;&nbsp;&nbsp;</font></td>";
     if (paging.totalCount > 0) {
-      header += text.searchPage + std::to_string(paging.currentPage) + text.of +
+      header += kSearchPage + std::to_string(paging.currentPage) + kOf +
                 std::to_string(paging.pageCount) + "</font></td>";
     }
     header += "</tr></table>";
   } else {
-    header = text.countCaption + std::to_string(paging.totalCount) +
-             "&nbsp;&nbsp;&nbsp;</font></td>" + text.countPage +
-             std::to_string(paging.currentPage) + text.of + std::to_string(paging.pageCount) +
-             "</font></td>" + "  </tr>" + "</table>";
+    header = kCountCaption + std::to_string(paging.totalCount) + "&nbsp;&nbsp;&nbsp;</font></td>" +
+             kCountPage + std::to_string(paging.currentPage) + kOf +
+             std::to_string(paging.pageCount) + "</font></td>" + "  </tr>" + "</table>";
   }
 
   // 4. Frame and title.
@@ -237,7 +221,7 @@ ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request) {
         "style=\"text-align:left;font-family:tahoma;font-size:12px;font-weight:normal\">"
         "<a href=\"?id=-1?page=";
     content += escapeHtml(backPage);
-    content += text.backLinkEnd;
+    content += kBackLinkEnd;
   }
 
   // 6. Rows.
@@ -259,7 +243,7 @@ ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request) {
     const bool isHit = hitId != 0 && !shorten && prayer.id == hitId;
     if (shorten) {
       full = replaceAllIgnoringCase(rowText, "<br>", " ");
-      markedText = highlight(snippetOf(full));
+      markedText = highlight(snippetOfFlattened(full));
       markedTranslation = highlight(translation);
       rowText = markedText;
       translation = markedTranslation;
@@ -338,12 +322,13 @@ ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request) {
     content +=
         "<tr><td colspan=\"3\">  <table align=\"right\" dir=\"rtl\" cellpadding=5 "
         "cellspacing=5 style=\"border:solid 0px red\">    <tr>";
+    const std::string dataLink = linkPath(settings.dataPath);
     bool first = true;
     for (const GroupRow& child : catalog.childGroups(currentId)) {
       if (!first) content += "</tr><tr>";
       first = false;
       content += "<td align=\"right\" width=\"100%\" class=\"group\"><img src=\"";
-      content += linkPath(settings.dataPath);
+      content += dataLink;
       content += "images/folder.gif\">&nbsp;&nbsp;<a class=\"subMenu\" href=\"";
       content += request.indexPath;
       content += "?id=";

@@ -40,19 +40,16 @@ struct ContentPage {
 // 1), with its breadcrumb or header, footnote, sub-groups and pager.
 ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request);
 
-// How many bytes of a prayer text (line breaks already turned into spaces) its
-// snippet keeps, lengths counted in characters:
+// The snippet of a prayer text, lengths counted in characters: "<br>" in any
+// case becomes a space, then
 // - a text of 140 characters or fewer is kept whole;
 // - a longer text is cut at the last space within its first 141 characters
 //   (a space right after character 140 keeps all 140), and the spaces before
 //   the cut are dropped, so the snippet ends at the end of a word;
-// - a text whose first 141 characters hold no space is cut after 140.
-std::size_t snippetLength(std::string_view text);
-
-// The snippet of a prayer text: "<br>" in any case becomes a space, then the
-// rule above, then "..." when the text was longer than 140 characters. Only
-// spaces outside tags count as cuts, and a text cut without one is never cut
-// inside a tag or an entity, or between a letter and its marks.
+// - a text whose first 141 characters hold no space is cut after 140;
+// and "..." follows a cut text. Only spaces outside tags count as cuts, and a
+// text cut without one is never cut inside a tag or an entity, or between a
+// letter and its marks.
 std::string snippetOf(std::string_view text);
 
 }  // namespace zelvaran

@@ -5,19 +5,10 @@
 namespace zelvaran {
 namespace {
 
-struct PagerLabels {
-  std::string first, previous, next, last;
-};
-
-const PagerLabels& labels() {
-  static const PagerLabels kLabels{
-      "\"> صفحه اول </a></td>",
-      "\"> صفحه قبل </a></td>",
-      "\"> صفحه بعد </a></td>",
-      "\"> صفحه آخر </a></td>",
-  };
-  return kLabels;
-}
+constexpr std::string_view kFirstLabel = "\"> صفحه اول </a></td>";
+constexpr std::string_view kPreviousLabel = "\"> صفحه قبل </a></td>";
+constexpr std::string_view kNextLabel = "\"> صفحه بعد </a></td>";
+constexpr std::string_view kLastLabel = "\"> صفحه آخر </a></td>";
 
 }  // namespace
 
@@ -41,8 +32,8 @@ std::string buildPager(const Paging& paging, int currentId, const std::string& i
       "<table cellpadding=\"3\" cellspacing=\"3\" dir=\"rtl\" align=\"center\" border=\"0\" "
       "style=\"border:solid 0px blue\"><tr>";
   if (current > 1) {
-    html += pageLink(1, labels().first);
-    html += pageLink(current - 1, labels().previous);
+    html += pageLink(1, kFirstLabel);
+    html += pageLink(current - 1, kPreviousLabel);
   }
   for (long long n = windowStart; n <= windowEnd; ++n) {
     const std::string number = std::to_string(n);
@@ -51,8 +42,8 @@ std::string buildPager(const Paging& paging, int currentId, const std::string& i
     html += pageLink(n, "\"> " + label + " </a></td>");
   }
   if (current < paging.pageCount) {
-    html += pageLink(current + 1, labels().next);
-    html += pageLink(paging.pageCount, labels().last);
+    html += pageLink(current + 1, kNextLabel);
+    html += pageLink(paging.pageCount, kLastLabel);
   }
   html += "</tr></table>";
   return html;

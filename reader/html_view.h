@@ -36,9 +36,6 @@ class HtmlView {
 
   // Scrolls the element with that id into view; nothing when there is none.
   virtual void scrollToElement(std::string_view elementId) = 0;
-
-  // The plain text of the current selection (empty when nothing is selected).
-  virtual std::string selectedText() const = 0;
 };
 
 }  // namespace zelvaran

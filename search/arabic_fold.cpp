@@ -188,8 +188,6 @@ FoldSummary foldEach(std::string_view utf8, SuperscriptAlef reading, Sink&& sink
   return summary;
 }
 
-bool isMark(char32_t c) { return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) != 0; }
-
 }  // namespace
 
 FoldSummary appendFolded(std::string_view utf8, SuperscriptAlef reading, std::string& out) {
@@ -250,10 +248,8 @@ ByteRange originalRange(std::string_view original, const SourceMappedFold& folde
 
   // A match that starts on a mark takes in the letter it sits on.
   std::size_t i = foldedBegin;
-  while (i > 0 && isMark(codePointAt(range.begin))) {
-    do {
-      --i;
-    } while (i > 0 && (static_cast<std::uint8_t>(folded.text[i]) & 0xC0) == 0x80);
+  while (i > 0 && codec::isCombiningMark(codePointAt(range.begin))) {
+    i = codec::previousCodePointStart(folded.text, i);
     range.begin = folded.source[i].begin;
   }
 
@@ -262,7 +258,7 @@ ByteRange originalRange(std::string_view original, const SourceMappedFold& folde
   while (range.end < length) {
     std::size_t next = range.end;
     const char32_t c = codec::nextCodePoint(original, next);
-    if (!isMark(c) && foldCodePoint(c, arabic) != kDrop) break;
+    if (!codec::isCombiningMark(c) && foldCodePoint(c, arabic) != kDrop) break;
     range.end = next;
   }
   return range;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <limits>
 #include <set>
 #include <sstream>
@@ -93,16 +92,6 @@ Json parseValue(std::string_view input, std::size_t offset, std::size_t end) {
   }
 }
 
-// The data folder is given directly; the program's folder is its parent.
-CatalogSettings settingsFor(const std::string& dataFolder) {
-  std::string folder = std::filesystem::absolute(dataFolder).lexically_normal().string();
-  if (folder.empty() || folder.back() != '/') folder.push_back('/');
-  CatalogSettings settings =
-      makeCatalogSettings(std::filesystem::path(folder).parent_path().parent_path().string());
-  settings.dataPath = folder;
-  return settings;
-}
-
 }  // namespace
 
 struct RenderSession::Parts {
@@ -122,9 +111,6 @@ struct RenderSession::Parts {
   RecordingMessageBox messageBox;
   Reader reader;
 };
-
-RenderSession::RenderSession(const std::string& dataFolder, const std::string& pageFile)
-    : parts_(std::make_unique<Parts>(settingsFor(dataFolder), pageFile)) {}
 
 RenderSession::RenderSession(const CatalogSettings& settings, const std::string& pageFile)
     : parts_(std::make_unique<Parts>(settings, pageFile)) {}
@@ -233,35 +219,34 @@ Json RenderSession::play(const Json& action) {
 Json RenderSession::report(const std::optional<std::string>& error) const {
   const Reader& reader = parts_->reader;
   const PageState& state = reader.pageState();
-  const auto utf8 = [](const std::string& text) { return Json(text); };
   // Before the first navigation there is no document, hence no cell: null.
   const auto cell = [&](std::string_view id) -> Json {
     if (!parts_->view.document()) return nullptr;
-    return utf8(parts_->view.innerHtml(id));
+    return Json(parts_->view.innerHtml(id));
   };
   Json history = Json::array();
-  for (const auto& address : state.history) history.push_back(utf8(address));
+  for (const auto& address : state.history) history.push_back(Json(address));
   Json groups = Json::array();
   const SearchBar& bar = reader.searchBar();
   for (const SearchGroupChoice& choice : bar.groups) {
-    groups.push_back({utf8(choice.name), std::int64_t{choice.groupId}});
+    groups.push_back({Json(choice.name), std::int64_t{choice.groupId}});
   }
   const auto& shown = parts_->messageBox.shown;
   return Json::object({
-      {"address", utf8(parts_->view.currentAddress())},
+      {"address", Json(parts_->view.currentAddress())},
       {"content", cell("page_content")},
       {"pager", cell("google")},
-      {"pageTitle", utf8(state.pageTitle)},
+      {"pageTitle", Json(state.pageTitle)},
       {"currentId", state.currentId},
       {"pageSize", state.paging.pageSize},
       {"totalCount", state.paging.totalCount},
       {"pageCount", state.paging.pageCount},
       {"currentPage", state.paging.currentPage},
-      {"searchGroupIds", utf8(joinedGroupIds(state.searchGroupIds))},
+      {"searchGroupIds", Json(joinedGroupIds(state.searchGroupIds))},
       {"history", std::move(history)},
       {"historyIndex", state.historyIndex},
       {"groups", std::move(groups)},
-      {"message", shown.empty() ? Json() : utf8(shown.back())},
+      {"message", shown.empty() ? Json() : Json(shown.back())},
       {"error", error ? messageText(*error) : Json()},
   });
 }

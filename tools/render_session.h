@@ -28,9 +28,7 @@ class ActionError : public std::runtime_error {
 // headless reader and reports the state after each one.
 class RenderSession {
  public:
-  // Opens dataFolder's catalogue; the start page goes to pageFile.
-  RenderSession(const std::string& dataFolder, const std::string& pageFile);
-  // Opens the catalogue that settings name.
+  // Opens the catalogue that settings name; the start page goes to pageFile.
   RenderSession(const CatalogSettings& settings, const std::string& pageFile);
   ~RenderSession();
 

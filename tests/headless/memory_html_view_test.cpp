@@ -1,32 +1,24 @@
 #include "headless/memory_html_view.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "catalog/catalog_error.h"
+#include "tests/support/test_files.h"
 
 namespace zelvaran {
 namespace {
 
 class MemoryHtmlViewTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zv-view-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::string write(const std::string& name, const std::string& html) {
-    const std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary) << html;
+    const std::string path = dir_.file(name);
+    testing::writeBytes(path, html);
     return path;
   }
 
-  std::filesystem::path dir_;
+  testing::TempDir dir_;
   MemoryHtmlView view_;
 };
 
@@ -73,10 +65,10 @@ TEST_F(MemoryHtmlViewTest, FindsTheFirstElementInsideTheBodyIgnoringCase) {
 TEST_F(MemoryHtmlViewTest, MissingFileShowsAPageWithABodyAndNoCells) {
   int completions = 0;
   view_.setPageLoadedHandler([&] { ++completions; });
-  view_.navigate((dir_ / "none.html").string() + "?id=3");
+  view_.navigate(dir_.file("none.html") + "?id=3");
   EXPECT_EQ(completions, 1);
   EXPECT_TRUE(view_.loadFailed());
-  EXPECT_EQ(view_.currentAddress(), "file://" + (dir_ / "none.html").string() + "?id=3");
+  EXPECT_EQ(view_.currentAddress(), "file://" + dir_.file("none.html") + "?id=3");
   EXPECT_FALSE(view_.setInnerHtml("page_content", "x"));
 }
 

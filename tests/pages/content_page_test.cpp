@@ -11,14 +11,6 @@ namespace {
 
 using ContentPageTest = PageFixture;
 
-int countOf(const std::string& text, const std::string& piece) {
-  int count = 0;
-  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
-    ++count;
-  }
-  return count;
-}
-
 TEST_F(ContentPageTest, GroupPageTwoLevelsDownWithAndWithoutTranslation) {
   const ContentPage page = build("?id=3", 3);
   EXPECT_EQ(page.html, golden("group_leaf.txt"));

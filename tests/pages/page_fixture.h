@@ -6,7 +6,6 @@
 #include <string>
 
 #include "catalog/catalog.h"
-#include "catalog/codec.h"
 #include "pages/content_page.h"
 #include "pages/html_text.h"
 #include "search/arabic_fold.h"
@@ -15,6 +14,15 @@
 #include "tests/support/test_catalog.h"
 
 namespace zelvaran::testing {
+
+// How many times piece stands in text, overlapping ones included.
+inline int countOf(const std::string& text, const std::string& piece) {
+  int count = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+    ++count;
+  }
+  return count;
+}
 
 // The small tree of the golden pages:
 //   Start(7)   Top(1) > [دعا(2) > [Leaf(3) > [Deeper(8), Deep(6)], Back\slash(4)], Pool(5)]

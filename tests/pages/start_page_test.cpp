@@ -22,14 +22,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-int countOf(const std::string& text, const std::string& piece) {
-  int count = 0;
-  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
-    ++count;
-  }
-  return count;
-}
-
 const std::string kMenuHead =
     "<script type=\"text/javascript\" src=\"[[:app_dir:]]c_config.js\"></script>\n"
     "<script type=\"text/javascript\" src=\"[[:app_dir:]]c_smartmenus.js\"></script>\n"

@@ -30,14 +30,10 @@ std::string writeCatalogFile(const std::filesystem::path& dir, const std::vector
   std::filesystem::remove(file);
   sqlite3* db = nullptr;
   check(sqlite3_open(file.c_str(), &db), db);
-  check(sqlite3_exec(db,
-                     "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;"
-                     "CREATE TABLE prayergroups2 (id INTEGER NOT NULL, fatherId INTEGER, name "
-                     "TEXT, _order REAL, feuilleton TEXT);"
-                     "CREATE TABLE prayer2 (id INTEGER NOT NULL, groupId INTEGER, _text TEXT, "
-                     "translate TEXT, _order REAL);",
-                     nullptr, nullptr, nullptr),
-        db);
+  const std::string schema =
+      std::string("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;") + kGroupsTable +
+      kPrayersTable;
+  check(sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr), db);
   sqlite3_stmt* statement = nullptr;
   check(sqlite3_prepare_v2(db, "INSERT INTO prayergroups2 VALUES (?, ?, ?, ?, ?)", -1, &statement,
                            nullptr),

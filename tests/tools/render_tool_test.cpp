@@ -29,12 +29,9 @@ struct ToolRun {
 class RenderTool : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zv-render-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
     fs::create_directory(dir_ / "data");
     fs::copy_file(fs::path(ZELVARAN_SOURCE_DIR) / "data" / "info.dat", dir_ / "data" / "info.dat");
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   std::string pageFile() const { return (dir_ / "mTemp.html").string(); }
 
@@ -57,7 +54,8 @@ class RenderTool : public ::testing::Test {
     return result;
   }
 
-  fs::path dir_;
+  zelvaran::testing::TempDir tempDir_;
+  const fs::path& dir_ = tempDir_.path();
 };
 
 std::string text(const Json& line, const char* key) { return line.at(key).get<std::string>(); }
