@@ -17,10 +17,14 @@
 namespace zelvaran {
 namespace {
 
+// Each opened the first time a benchmark asks for it.
 Catalog& catalogue(int which) {
-  static std::unique_ptr<Catalog> medium = Catalog::open(bench::mediumCatalogPath(), {});
+  if (which == 0) {
+    static std::unique_ptr<Catalog> medium = Catalog::open(bench::mediumCatalogPath(), {});
+    return *medium;
+  }
   static std::unique_ptr<Catalog> large = Catalog::open(bench::largeCatalogPath(), {});
-  return which == 0 ? *medium : *large;
+  return *large;
 }
 
 ContentRequest groupPageRequest(int group) {

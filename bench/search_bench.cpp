@@ -29,10 +29,6 @@ namespace fs = std::filesystem;
 constexpr const char* kRare = "سلسبيل";
 constexpr const char* kCommon = "خدا";
 
-std::string catalogPath(int prayers) {
-  return prayers == 20000 ? bench::largeCatalogPath(20000) : bench::largeCatalogPath();
-}
-
 // One activated reader per catalogue for the whole run, its index built.
 struct Rig {
   explicit Rig(const std::string& path) : dir(makeDir()) {
@@ -65,7 +61,7 @@ struct Rig {
 Rig& rig(int prayers) {
   static std::map<int, std::unique_ptr<Rig>> rigs;
   auto& made = rigs[prayers];
-  if (!made) made = std::make_unique<Rig>(catalogPath(prayers));
+  if (!made) made = std::make_unique<Rig>(bench::largeCatalogPath(prayers));
   return *made;
 }
 
@@ -111,7 +107,7 @@ void indexBuild(benchmark::State& state) {
 }
 
 void openCatalogue(benchmark::State& state) {
-  const std::string path = catalogPath(static_cast<int>(state.range(0)));
+  const std::string path = bench::largeCatalogPath(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     auto catalog = Catalog::open(path, {});
     benchmark::DoNotOptimize(catalog.get());

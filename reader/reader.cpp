@@ -1,6 +1,5 @@
 #include "reader/reader.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "catalog/catalog_error.h"

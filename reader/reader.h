@@ -55,12 +55,10 @@ class Reader {
   void runSearch();
   void onSearchKeyReleased(int key);
 
-  PageState& pageState() { return state_; }
   const PageState& pageState() const { return state_; }
   SearchBar& searchBar() { return searchBar_; }
   const SearchBar& searchBar() const { return searchBar_; }
 
-  const CatalogSettings& settings() const { return catalog_.settings(); }
   PrayerFinder& prayerFinder() { return *finder_; }
   const std::string& indexPath() const { return indexPath_; }
 

@@ -23,6 +23,11 @@ namespace zelvaran {
 // term is found in either reading.
 enum class SuperscriptAlef { AsAlef, Dropped };
 
+// Whether a text holds the superscript alef, so that its two readings differ.
+inline bool holdsSuperscriptAlef(std::string_view utf8) {
+  return utf8.find("\u0670") != std::string_view::npos;
+}
+
 struct FoldSummary {
   std::size_t characters = 0;       // code points appended
   bool hasSuperscriptAlef = false;  // the other reading differs

@@ -8,15 +8,10 @@
 namespace zelvaran {
 namespace {
 
-struct Span {
-  std::size_t begin;
-  std::size_t end;
-};
-
 // Where text matches a term, in the text's own bytes, for one reading of the
 // superscript alef.
 void collectMatches(std::string_view text, SuperscriptAlef reading,
-                    const std::vector<std::string>& terms, std::vector<Span>& spans) {
+                    const std::vector<std::string>& terms, std::vector<ByteRange>& spans) {
   const SourceMappedFold folded = foldWithSourceMap(text, reading);
   const std::string_view haystack = folded.text;
   for (const std::string& term : terms) {
@@ -24,7 +19,7 @@ void collectMatches(std::string_view text, SuperscriptAlef reading,
     for (std::size_t at = haystack.find(term); at != std::string_view::npos;
          at = haystack.find(term, at + term.size())) {
       const ByteRange range = originalRange(text, folded, at, at + term.size());
-      if (range.end > range.begin) spans.push_back({range.begin, range.end});
+      if (range.end > range.begin) spans.push_back(range);
     }
   }
 }
@@ -32,16 +27,16 @@ void collectMatches(std::string_view text, SuperscriptAlef reading,
 // Appends a run of plain text with its matches wrapped.
 void appendHighlighted(std::string_view text, const std::vector<std::string>& terms,
                        std::string& out) {
-  std::vector<Span> spans;
+  std::vector<ByteRange> spans;
   collectMatches(text, SuperscriptAlef::AsAlef, terms, spans);
-  if (text.find("\u0670") != std::string_view::npos) {
+  if (holdsSuperscriptAlef(text)) {
     collectMatches(text, SuperscriptAlef::Dropped, terms, spans);
   }
   std::sort(spans.begin(), spans.end(),
-            [](const Span& a, const Span& b) { return a.begin < b.begin; });
+            [](const ByteRange& a, const ByteRange& b) { return a.begin < b.begin; });
   std::size_t done = 0;
   for (std::size_t k = 0; k < spans.size();) {
-    Span merged = spans[k];
+    ByteRange merged = spans[k];
     for (++k; k < spans.size() && spans[k].begin <= merged.end; ++k) {
       merged.end = std::max(merged.end, spans[k].end);
     }

@@ -65,7 +65,6 @@ void PrayerFinder::build() {
     return;
   }
   if (stop_.load()) return;
-  corpus.shrinkToFit();
   auto built = std::make_unique<Built>(std::move(corpus));
   built->groupOf = std::move(groupOf);
   built->positionOf = std::move(positionOf);

@@ -24,10 +24,6 @@ const std::string& searchTextTooShortMessage() {
   return message;
 }
 
-}  // namespace zelvaran
-
-namespace zelvaran {
-
 std::string searchTermOf(std::string_view searchText, bool exact) {
   std::string term;
   if (exact) term.push_back(' ');

@@ -20,7 +20,6 @@ namespace zelvaran {
 namespace {
 
 constexpr char kSeparator = '\0';
-constexpr std::string_view kSuperscriptAlefUtf8 = "\u0670";
 
 bool isSearchable(std::string_view term) {
   return !term.empty() && term.find(kSeparator) == std::string_view::npos;
@@ -94,8 +93,11 @@ class ListBuilder {
       if (lead >= 0x80 && (lead & 0xFC) != 0xD8) {
         // Neither ASCII nor Arabic: rare, through the hash map.
         const char32_t code = codec::nextCodePoint(folded, i);
-        if (previous != kNone) addOther(pairKey(codeOf(previous), code), document);
-        if (previous == kNone && previousCode != 0) addOther(pairKey(previousCode, code), document);
+        if (previous != kNone) {
+          addOther(pairKey(codeOf(previous), code), document);
+        } else if (previousCode != 0) {
+          addOther(pairKey(previousCode, code), document);
+        }
         previous = kNone;
         previousCode = code;
         continue;
@@ -316,7 +318,7 @@ void FoldedCorpus::addDocument(std::span<const std::string_view> fields) {
     if (hasAlef && i < 64) differ |= std::uint64_t{1} << i;
   }
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i < 64 ? (differ >> i & 1) == 0 : !holds(fields[i], kSuperscriptAlefUtf8)) continue;
+    if (i < 64 ? (differ >> i & 1) == 0 : !holdsSuperscriptAlef(fields[i])) continue;
     text_.push_back(kSeparator);
     appendFolded(fields[i], SuperscriptAlef::Dropped, text_);
   }

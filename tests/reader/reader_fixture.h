@@ -5,18 +5,17 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "catalog/catalog.h"
 #include "catalog/catalog_settings.h"
-#include "catalog/codec.h"
 #include "headless/memory_html_view.h"
 #include "headless/recording_message_box.h"
 #include "reader/one_shot_timer.h"
 #include "reader/reader.h"
 #include "tests/support/test_catalog.h"
+#include "tests/support/test_files.h"
 
 namespace zelvaran::fixture {
 
@@ -47,7 +46,6 @@ class ManualTimer : public OneShotTimer {
     now_ = target;
     return fired;
   }
-  long now() const { return now_; }
 
  private:
   bool active_ = false;
@@ -59,12 +57,12 @@ class ManualTimer : public OneShotTimer {
 class ReaderRig {
  public:
   ReaderRig(const std::vector<Group>& groups, const std::vector<Prayer>& prayers)
-      : dir_(makeDir()),
-        catalog(testing::makeCatalog(dir_, groups, prayers, settingsFor(dir_))),
-        reader((dir_ / "mTemp.html").string(), *catalog, view, timer, box) {
+      : catalog(testing::makeCatalog(dir_.path(), groups, prayers,
+                                     makeCatalogSettings(dir_.path().string()))),
+        reader(dir_.file("mTemp.html"), *catalog, view, timer, box) {
+    std::filesystem::create_directory(dir_.path() / "data");
     view.setPageLoadedHandler([this] { reader.onPageLoaded(); });
   }
-  ~ReaderRig() { std::filesystem::remove_all(dir_); }
 
   // Lets the render timer run out.
   int settle() {
@@ -94,17 +92,8 @@ class ReaderRig {
   const PageState& state() const { return reader.pageState(); }
 
  private:
-  static std::filesystem::path makeDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zv-reader-XXXXXX").string();
-    std::filesystem::path dir = mkdtemp(pattern.data());
-    std::filesystem::create_directory(dir / "data");
-    return dir;
-  }
-  static CatalogSettings settingsFor(const std::filesystem::path& dir) {
-    return makeCatalogSettings(dir.string());
-  }
-
-  std::filesystem::path dir_;
+  // First, so that it goes last: after the reader and its index's thread.
+  testing::TempDir dir_;
 
  public:
   std::unique_ptr<Catalog> catalog;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "catalog/catalog.h"
+#include "catalog/codec.h"
 #include "search/arabic_fold.h"
 
 namespace zelvaran {
@@ -147,11 +147,8 @@ std::vector<std::string> splitWords(std::string_view text) {
 
 // A part of text of count code points from the first'th.
 std::string codePoints(std::string_view text, std::size_t first, std::size_t count) {
-  std::size_t begin = 0;
-  for (std::size_t i = 0; i < first && begin < text.size(); ++i) U8_FWD_1(text, begin, text.size());
-  std::size_t end = begin;
-  for (std::size_t i = 0; i < count && end < text.size(); ++i) U8_FWD_1(text, end, text.size());
-  return std::string(text.substr(begin, end - begin));
+  const std::string_view rest = text.substr(codec::byteOffsetOfCodePoint(text, first));
+  return std::string(rest.substr(0, codec::byteOffsetOfCodePoint(rest, count)));
 }
 
 std::string persianKeyboard(std::string folded) {
@@ -177,7 +174,7 @@ std::vector<DrawnTerm> drawTerms(const std::vector<PrayerTexts>& prayers, int co
     if (words.empty()) continue;
     const std::size_t w = below(words.size());
     const std::string& word = words[w];
-    const std::size_t length = icu::UnicodeString::fromUTF8(word).countChar32();
+    const std::size_t length = codec::codePointCount(word);
     switch (below(8)) {
       case 0:
         terms.push_back({word, d, true});
@@ -202,7 +199,7 @@ std::vector<DrawnTerm> drawTerms(const std::vector<PrayerTexts>& prayers, int co
         break;
       case 7: {
         const std::string folded = fold(field, SuperscriptAlef::AsAlef);
-        const std::size_t characters = icu::UnicodeString::fromUTF8(folded).countChar32();
+        const std::size_t characters = codec::codePointCount(folded);
         if (characters == 0) break;
         const std::string one = codePoints(folded, below(characters), 1);
         const std::string other = codePoints(folded, below(characters), 1);
