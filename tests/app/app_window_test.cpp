@@ -55,6 +55,7 @@ namespace {
 
 using window_test::kWaitMs;
 using window_test::pause;
+using window_test::quoted;
 using window_test::u;
 using window_test::waitFor;
 
@@ -132,15 +133,9 @@ class WindowTest : public ::testing::Test {
   // The shipped data folder (catalogue, menu scripts, images) copied for one
   // test; `catalogue` replaces its info.dat.
   void makeDataFolder(const QString& catalogue = QString(), bool withCatalogue = true) {
-    const QDir source(QStringLiteral(ZELVARAN_SOURCE_DIR "/data"));
-    QDir(appFolder()).mkpath(QStringLiteral("data/images"));
-    for (const QString& name : {u("c_config.js"), u("c_smartmenus.js"), u("info.dat")}) {
-      if (name == u("info.dat") && (!withCatalogue || !catalogue.isEmpty())) continue;
-      ASSERT_TRUE(QFile::copy(source.filePath(name), dataPath(name))) << name.toStdString();
-    }
-    for (const QString& name : QDir(source.filePath(u("images"))).entryList(QDir::Files)) {
-      ASSERT_TRUE(QFile::copy(source.filePath(u("images/") + name), dataPath(u("images/") + name)));
-    }
+    const bool shippedCatalogue = withCatalogue && catalogue.isEmpty();
+    window_test::copyShippedData(dataPath(QString()),
+                                 shippedCatalogue ? QStringList{u("info.dat")} : QStringList{});
     if (!catalogue.isEmpty()) {
       ASSERT_TRUE(QFile::rename(catalogue, dataPath(u("info.dat"))));
     }
@@ -196,12 +191,7 @@ class WindowTest : public ::testing::Test {
         << "no render; address " << view().url().toString().toStdString();
   }
 
-  QVariant js(const QString& script) {
-    auto answer = std::make_shared<std::pair<bool, QVariant>>();
-    view().page()->runJavaScript(script, [answer](const QVariant& v) { *answer = {true, v}; });
-    EXPECT_TRUE(waitFor([&] { return answer->first; }, kWaitMs)) << script.toStdString();
-    return answer->second;
-  }
+  QVariant js(const QString& script) { return window_test::runScript(view(), script); }
 
   QString text(const QString& selector) {
     return js(u("(function(){var e=document.querySelector(") + quoted(selector) +
@@ -214,25 +204,8 @@ class WindowTest : public ::testing::Test {
     return js(u("document.querySelectorAll(") + quoted(selector) + u(").length")).toInt();
   }
 
-  static QString quoted(const QString& s) {
-    QString q = s;
-    q.replace(u("\\"), u("\\\\")).replace(u("'"), u("\\'"));
-    return u("'") + q + u("'");
-  }
-
-  // The widget inside the view that takes mouse input.
-  QWidget* input() { return view().focusProxy() ? view().focusProxy() : &view(); }
-
-  // The centre of an element, scrolled into sight, in the view's coordinates.
-  QPoint centreOf(const QString& selector) {
-    const QVariantList r =
-        js(u("(function(){var e=document.querySelector(") + quoted(selector) +
-           u(");if(!e)return [];e.scrollIntoView({block:'center'});var r=e.getClientRects()[0];"
-             "return [r.left+r.width/2,r.top+r.height/2];})()"))
-            .toList();
-    EXPECT_EQ(r.size(), 2) << "no element " << selector.toStdString();
-    return r.size() == 2 ? QPoint(int(r[0].toDouble()), int(r[1].toDouble())) : QPoint(-1, -1);
-  }
+  QWidget* input() { return window_test::mouseInputOf(view()); }
+  QPoint centreOf(const QString& selector) { return window_test::centreOf(view(), selector); }
 
   // Runs the event loop as the program does; returns its exit status.
   static int runLoop() {
@@ -1093,18 +1066,11 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
 
-  // Headless unless told otherwise; Chromium runs as root only without its
-  // sandbox; each test process gets its own runtime directory (the page file).
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) {
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-  }
+  // Each test process gets its own runtime directory (the page file).
   QTemporaryDir runtime;
-  qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+  zelvaran::window_test::prepareHeadlessEngine(runtime);
   // Nothing of the tests reaches the user's own settings.
   qputenv("XDG_CONFIG_HOME", runtime.path().toUtf8());
-  qputenv("FONTCONFIG_FILE", ZELVARAN_SOURCE_DIR "/app/fonts.conf");
 
   static const QtMessageHandler terminal = qInstallMessageHandler(
       [](QtMsgType type, const QMessageLogContext& context, const QString& message) {

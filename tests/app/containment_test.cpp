@@ -113,15 +113,7 @@ class ReaderFixture : public ::testing::Test {
   }
 
   void makeDataFolder(const QString& prayer, const QString& groupName = u("Second group")) {
-    const QDir source(QStringLiteral(ZELVARAN_SOURCE_DIR "/data"));
-    ASSERT_TRUE(QDir(dir_.path()).mkpath(u("data/images")));
-    for (const QString& name : {u("c_config.js"), u("c_smartmenus.js")}) {
-      ASSERT_TRUE(QFile::copy(source.filePath(name), dataFolder() + name));
-    }
-    for (const QString& name : QDir(source.filePath(u("images"))).entryList(QDir::Files)) {
-      ASSERT_TRUE(
-          QFile::copy(source.filePath(u("images/") + name), dataFolder() + u("images/") + name));
-    }
+    window_test::copyShippedData(dataFolder());
     const std::filesystem::path build = dir_.filePath(u("build")).toStdString();
     std::filesystem::create_directory(build);
     zelvaran::testing::writeCatalogFile(
@@ -160,30 +152,15 @@ class ReaderFixture : public ::testing::Test {
   MainWindow& main() { return shell_->mainWindow(); }
   ReaderWebView& view() { return main().view(); }
   QString pageFile() { return QString::fromStdString(main().reader().indexPath()); }
-  QWidget* input() { return view().focusProxy() ? view().focusProxy() : &view(); }
+  QWidget* input() { return window_test::mouseInputOf(view()); }
 
   void waitForRender(int before) {
     ASSERT_TRUE(waitFor([&] { return renders_ > before; }))
         << "no render; address " << view().url().toString().toStdString();
   }
 
-  QVariant js(const QString& script) {
-    auto answer = std::make_shared<std::pair<bool, QVariant>>();
-    view().page()->runJavaScript(script, [answer](const QVariant& v) { *answer = {true, v}; });
-    EXPECT_TRUE(waitFor([&] { return answer->first; })) << script.toStdString();
-    return answer->second;
-  }
-
-  // The centre of an element, scrolled into sight, in the view's coordinates.
-  QPoint centreOf(const QString& selector) {
-    const QVariantList r =
-        js(u("(function(){var e=document.querySelector('") + selector +
-           u("');if(!e)return [];e.scrollIntoView({block:'center'});var r=e.getClientRects()[0];"
-             "return [r.left+r.width/2,r.top+r.height/2];})()"))
-            .toList();
-    EXPECT_EQ(r.size(), 2) << "no element " << selector.toStdString();
-    return r.size() == 2 ? QPoint(int(r[0].toDouble()), int(r[1].toDouble())) : QPoint(-1, -1);
-  }
+  QVariant js(const QString& script) { return window_test::runScript(view(), script); }
+  QPoint centreOf(const QString& selector) { return window_test::centreOf(view(), selector); }
 
   void click(const QString& selector) {
     const QPoint at = centreOf(selector);
@@ -484,16 +461,9 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
 
-  // Headless unless told otherwise; Chromium runs as root only without its
-  // sandbox; each test process gets its own runtime directory (the page file).
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) {
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-  }
+  // Each test process gets its own runtime directory (the page file).
   QTemporaryDir runtime;
-  qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-  qputenv("FONTCONFIG_FILE", ZELVARAN_SOURCE_DIR "/app/fonts.conf");
+  zelvaran::window_test::prepareHeadlessEngine(runtime);
 
   zelvaran::ReaderApplication application(argc, argv);
   application.setQuitOnLastWindowClosed(false);

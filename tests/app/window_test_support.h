@@ -3,9 +3,21 @@
 // Waiting in the window tests: Qt WebEngine's browser side runs on the test's
 // own thread, so the tests wait by running the event loop, never by sleeping.
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QPoint>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <memory>
+#include <utility>
 
 namespace zelvaran::window_test {
 
@@ -32,6 +44,65 @@ bool waitFor(Done done, int timeoutMs = kWaitMs) {
 
 inline void pause(int ms) {
   waitFor([] { return false; }, ms);
+}
+
+// For a test program's main: the engine headless unless told otherwise,
+// Chromium without its sandbox as root, no GPU, runtime as the runtime
+// directory (where the page file goes) and the program's font aliases.
+inline void prepareHeadlessEngine(const QTemporaryDir& runtime) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) {
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+  }
+  qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+  qputenv("FONTCONFIG_FILE", ZELVARAN_SOURCE_DIR "/app/fonts.conf");
+}
+
+// The shipped menu scripts and images copied into dataFolder (which ends in
+// '/'), with names more of the shipped data folder.
+inline void copyShippedData(const QString& dataFolder, const QStringList& moreFiles = {}) {
+  const QDir source(QStringLiteral(ZELVARAN_SOURCE_DIR "/data"));
+  ASSERT_TRUE(QDir().mkpath(dataFolder + u("images")));
+  for (const QString& name : QStringList{u("c_config.js"), u("c_smartmenus.js")} + moreFiles) {
+    ASSERT_TRUE(QFile::copy(source.filePath(name), dataFolder + name)) << name.toStdString();
+  }
+  for (const QString& name : QDir(source.filePath(u("images"))).entryList(QDir::Files)) {
+    ASSERT_TRUE(
+        QFile::copy(source.filePath(u("images/") + name), dataFolder + u("images/") + name));
+  }
+}
+
+// Runs a script in the view's page and waits for its value.
+inline QVariant runScript(QWebEngineView& view, const QString& script) {
+  auto answer = std::make_shared<std::pair<bool, QVariant>>();
+  view.page()->runJavaScript(script, [answer](const QVariant& v) { *answer = {true, v}; });
+  EXPECT_TRUE(waitFor([&] { return answer->first; })) << script.toStdString();
+  return answer->second;
+}
+
+// A text as a script's string literal.
+inline QString quoted(const QString& s) {
+  QString q = s;
+  q.replace(u("\\"), u("\\\\")).replace(u("'"), u("\\'"));
+  return u("'") + q + u("'");
+}
+
+// The centre of an element, scrolled into sight, in the view's coordinates.
+inline QPoint centreOf(QWebEngineView& view, const QString& selector) {
+  const QVariantList r =
+      runScript(view, u("(function(){var e=document.querySelector(") + quoted(selector) +
+                          u(");if(!e)return [];e.scrollIntoView({block:'center'});"
+                            "var r=e.getClientRects()[0];"
+                            "return [r.left+r.width/2,r.top+r.height/2];})()"))
+          .toList();
+  EXPECT_EQ(r.size(), 2) << "no element " << selector.toStdString();
+  return r.size() == 2 ? QPoint(int(r[0].toDouble()), int(r[1].toDouble())) : QPoint(-1, -1);
+}
+
+// The widget inside the view that takes mouse input.
+inline QWidget* mouseInputOf(QWebEngineView& view) {
+  return view.focusProxy() ? view.focusProxy() : &view;
 }
 
 }  // namespace zelvaran::window_test
