@@ -42,8 +42,6 @@ QPixmap picture(const char* name) {
   return QPixmap(QStringLiteral(":/artwork/") + QLatin1String(name));
 }
 
-std::string fromUi(const QString& text) { return text.toStdString(); }
-
 void placeScreen(QWidget* backdrop) {
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect r = screen->geometry();
@@ -223,7 +221,7 @@ void MainWindow::attachCatalogue(std::unique_ptr<Catalog> catalog, const std::st
   // The page builder reads the search bar at every build, so it follows every
   // change of the controls.
   connect(m_searchEdit, &QLineEdit::textChanged, this,
-          [this](const QString& text) { m_reader->searchBar().text = fromUi(text); });
+          [this](const QString& text) { m_reader->searchBar().text = text.toStdString(); });
   connect(m_exactCheck, &QCheckBox::toggled, this,
           [this](bool on) { m_reader->searchBar().exact = on; });
   connect(m_groupCombo, &QComboBox::currentIndexChanged, this,
@@ -242,9 +240,7 @@ void MainWindow::showModal() {
   setWindowModality(Qt::ApplicationModal);
   if (!m_shownBefore) {
     m_shownBefore = true;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-      move(screen->geometry().topLeft() + centredTopLeft(screen->size(), size()));
-    }
+    if (const auto topLeft = centredOnPrimaryScreen(size())) move(*topLeft);
   }
   show();
   raise();
@@ -385,11 +381,9 @@ void MainWindow::toggleFullScreen() {
   }
   placeScreen(&m_backdrop);
   setCaptionRemoved(this, true);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QPoint topLeft =
-        screen->geometry().topLeft() + centredTopLeft(screen->size(), frameGeometry().size());
-    move(x(), topLeft.y());
-    move(topLeft.x(), y());
+  if (const auto topLeft = centredOnPrimaryScreen(frameGeometry().size())) {
+    move(x(), topLeft->y());
+    move(topLeft->x(), y());
   }
   m_backdrop.show();
   // Mapping the backdrop again puts it on top; the modal window belongs above.

@@ -1,7 +1,5 @@
 #include "app/splash_screen.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 
 #include "app/centring.h"
 
@@ -17,9 +15,7 @@ SplashScreen::SplashScreen()
   m_picture->setPixmap(picture);
   m_picture->setGeometry(0, 0, picture.width(), picture.height());
   setFixedSize(picture.size());
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->geometry().topLeft() + centredTopLeft(screen->size(), size()));
-  }
+  if (const auto topLeft = centredOnPrimaryScreen(size())) move(*topLeft);
 
   // Nothing tells how far the catalogue is: a busy bar, gold on the picture.
   m_progress->setObjectName(QStringLiteral("progress"));
