@@ -1,6 +1,5 @@
 #include "app/splash_screen.h"
 
-
 #include "app/centring.h"
 
 namespace zelvaran {
