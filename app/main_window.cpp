@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -214,8 +215,11 @@ MainWindow::MainWindow(const ReaderOptions& options, BackdropWindow& backdrop, E
 void MainWindow::attachCatalogue(std::unique_ptr<Catalog> catalog, const std::string& pageFile) {
   m_catalog = std::move(catalog);
   m_reader = std::make_unique<Reader>(pageFile, *m_catalog, *m_view, *m_renderTimer, m_messageBox);
-  m_view->containment().allow(QFile::decodeName(m_catalog->settings().dataPath.c_str()),
-                              QFile::decodeName(pageFile.c_str()));
+  const CatalogSettings& settings = m_catalog->settings();
+  m_view->containment().allow(
+      QFile::decodeName(settings.dataPath.c_str()),
+      QFileInfo(QFile::decodeName(catalogFilePath(settings).c_str())).absolutePath(),
+      QFile::decodeName(pageFile.c_str()));
   m_view->setPageLoadedHandler([this] { guarded([this] { m_reader->onPageLoaded(); }); });
 
   // The page builder reads the search bar at every build, so it follows every

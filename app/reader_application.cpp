@@ -3,9 +3,22 @@
 #include <QLoggingCategory>
 #include <cstdio>
 
-namespace zelvaran {
+#include "app/reader_scheme.h"
 
-ReaderApplication::ReaderApplication(int& argc, char** argv) : QApplication(argc, argv) {
+namespace zelvaran {
+namespace {
+
+// The browser engine takes URL schemes only before the application object
+// exists: registered on the way to its constructor.
+int& withReaderScheme(int& argc) {
+  registerReaderScheme();
+  return argc;
+}
+
+}  // namespace
+
+ReaderApplication::ReaderApplication(int& argc, char** argv)
+    : QApplication(withReaderScheme(argc), argv) {
   // Qt WebEngine reports its whole set-up (graphics, command line) when it
   // starts; the terminal is for warnings and errors. QT_LOGGING_RULES still
   // turns it back on.

@@ -79,7 +79,8 @@ ReaderShell::ReaderShell(ReaderApplication& app, const ReaderOptions& options, E
   try {
     const CatalogSettings settings =
         options.catalogSettings.value_or(makeCatalogSettings(options.appPath));
-    const std::string pageFile = pageFilePath();
+    pageFile_ = std::make_unique<PrivatePageFile>();
+    const std::string pageFile = pageFile_->path();
     opening = QtConcurrent::run(prepareCatalogue, settings, pageFile);
 
     mainWindow_ = std::make_unique<MainWindow>(options, *backdrop_, errorBox);
@@ -117,6 +118,7 @@ ReaderShell::~ReaderShell() {
   if (backdrop_) backdrop_->setMainWindow(nullptr);
   mainWindow_.reset();
   backdrop_.reset();
+  pageFile_.reset();
 }
 
 bool ReaderShell::failed() const {

@@ -11,6 +11,7 @@ class MainWindow;
 class ReaderApplication;
 class SplashScreen;
 class BackdropWindow;
+class PrivatePageFile;
 
 // The reader's windows, started while the splash shows: the catalogue opens
 // on a worker thread (its menu cache made and the start page written there
@@ -33,6 +34,7 @@ class ReaderShell {
   MainWindow& mainWindow() { return *mainWindow_; }
 
  private:
+  std::unique_ptr<PrivatePageFile> pageFile_;  // first made, last gone: the windows show it
   std::unique_ptr<BackdropWindow> backdrop_;
   std::unique_ptr<MainWindow> mainWindow_;
 };

@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
 #include "app/error_box.h"
+#include "app/reader_scheme.h"
 #include "app/web_containment.h"
 #include "catalog/catalog_error.h"
 #include "pages/page_address.h"
@@ -133,8 +135,8 @@ void ReaderWebView::setFailureHandler(std::function<void(std::exception_ptr)> ha
 }
 
 QUrl ReaderWebView::addressToUrl(const QString& address, const QUrl& current) {
-  return QUrl(uiText(
-      resolveAddress(current.toString(QUrl::FullyEncoded).toStdString(), address.toStdString())));
+  const std::string currentFile = toFileUrl(current).toString(QUrl::FullyEncoded).toStdString();
+  return toReaderUrl(QUrl(uiText(resolveAddress(currentFile, address.toStdString()))));
 }
 
 void ReaderWebView::preload(const std::string& path) {
@@ -172,8 +174,9 @@ void ReaderWebView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
   loaded_ = LoadedFile();
   inPlaceAddress_.clear();
   resetPending_ = false;
-  if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && info.url().isLocalFile()) {
-    QFile file(info.url().toLocalFile());
+  const QString path = localPathOf(info.url());
+  if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && !path.isEmpty()) {
+    QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
       loaded_.path = QDir::cleanPath(file.fileName());
       loaded_.bytes = file.readAll();
@@ -186,7 +189,7 @@ void ReaderWebView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
 
 bool ReaderWebView::canShowInPlace(const QUrl& url) const {
   if (loaded_.path.isEmpty() || url.hasFragment() || !containment_->isPageFile(url)) return false;
-  if (QDir::cleanPath(url.toLocalFile()) != loaded_.path) return false;
+  if (localPathOf(url) != loaded_.path) return false;
   // The file as it was loaded: activation writes it anew.
   QFile file(loaded_.path);
   return file.open(QIODevice::ReadOnly) && file.readAll() == loaded_.bytes;
@@ -206,18 +209,23 @@ void ReaderWebView::showInPlace(const QUrl& url) {
   const int navigation = ++navigation_;
   // The address goes in as a load would hand it to the engine.
   QJsonArray args{QString::fromLatin1(url.toEncoded())};
+  // The answer may come while the view goes (the page outlives it briefly):
+  // then there is nothing left to show anything in.
+  const QPointer<ReaderWebView> self(this);
   page()->runJavaScript(QLatin1String(kTakeAddress) + jsonText(args) + QStringLiteral(")"),
-                        [this, navigation, url](const QVariant& answer) {
-                          if (navigation != navigation_) return;  // a newer navigation took over
+                        [self, navigation, url](const QVariant& answer) {
+                          if (!self || navigation != self->navigation_)
+                            return;  // gone, or a newer one took over
                           const QString href = answer.toString();
                           if (href.isEmpty()) {
-                            loadUrl(url);
+                            self->loadUrl(url);
                             return;
                           }
                           // The engine's own form of the address, as url() gives it after a load.
-                          inPlaceAddress_ = QUrl(href).toString(QUrl::FullyEncoded);
-                          resetPending_ = true;
-                          if (pageLoaded_) pageLoaded_();
+                          self->inPlaceAddress_ =
+                              toFileUrl(QUrl(href)).toString(QUrl::FullyEncoded);
+                          self->resetPending_ = true;
+                          if (self->pageLoaded_) self->pageLoaded_();
                         });
 }
 
@@ -225,7 +233,7 @@ std::string ReaderWebView::currentAddress() const {
   // Fully encoded, as the reader's links carry the page file's path: a "#"
   // or "?" in a folder name never reads as a fragment or the parameters.
   if (!inPlaceAddress_.isEmpty()) return inPlaceAddress_.toStdString();
-  return url().toString(QUrl::FullyEncoded).toStdString();
+  return toFileUrl(url()).toString(QUrl::FullyEncoded).toStdString();
 }
 
 bool ReaderWebView::setInnerHtml(std::string_view elementId, const std::string& html) {
@@ -271,7 +279,9 @@ void ReaderWebView::flush() {
   }
   const QString script = QLatin1String(kBatchHead) + calls.join(QLatin1Char(',')) +
                          QStringLiteral("];})(") + jsonText(args) + QStringLiteral(")");
-  page()->runJavaScript(script, [this, answersFor](const QVariant& result) {
+  const QPointer<ReaderWebView> self(this);
+  page()->runJavaScript(script, [self, answersFor](const QVariant& result) {
+    if (!self) return;  // the view went while the script ran
     // No answer means the document went away before the script ran (a newer
     // navigation); the next render fills the new one.
     const QVariantList answers = result.toList();
@@ -279,10 +289,10 @@ void ReaderWebView::flush() {
       if (answersFor[i].isNull()) continue;
       const QString answer = answers[i].toString();
       if (answer == QLatin1String("found")) {
-        if (!answersFor[i].isEmpty()) emit innerHtmlSet(answersFor[i]);
+        if (!answersFor[i].isEmpty()) emit self->innerHtmlSet(answersFor[i]);
       } else if (answer == QLatin1String("nodoc") || answer == QLatin1String("nobody")) {
         const char* message = answer == QLatin1String("nodoc") ? kNoDocumentError : kNoBodyError;
-        if (failure_) failure_(std::make_exception_ptr(ReaderError(message)));
+        if (self->failure_) self->failure_(std::make_exception_ptr(ReaderError(message)));
         return;
       }
     }

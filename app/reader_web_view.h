@@ -60,9 +60,10 @@ class ReaderWebView : public QWebEngineView, public HtmlView {
   // The text selected in the page, as UTF-8.
   std::string selectedText() const;
 
-  // The URL an address stands for: an absolute path is a file, "?..." keeps
-  // the current page and replaces its parameters, anything else is a URL.
-  // Built as text, since QUrl::fromUserInput would escape the "?"s.
+  // The URL an address stands for, resolved against the URL on display: an
+  // absolute path is a file, "?..." keeps the current page and replaces its
+  // parameters, anything else is a URL; a file is shown through the reader's
+  // scheme. Built as text, since QUrl::fromUserInput would escape the "?"s.
   static QUrl addressToUrl(const QString& address, const QUrl& current);
 
   WebContainment& containment() { return *containment_; }

@@ -1,53 +1,127 @@
 #include "app/web_containment.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <utility>
 
+#include "app/page_server.h"
+#include "app/reader_scheme.h"
 #include "app/widget_area.h"
 
 namespace zelvaran {
 
+Q_LOGGING_CATEGORY(lcContainment, "zelvaran.app.containment", QtInfoMsg)
+
 namespace {
 
-// The cleaned local path of a file: URL on this machine, else "". Decoded
-// before cleaning, so that escaped dots and slashes cannot climb out.
-QString localPath(const QUrl& url) {
-  if (!url.isLocalFile() || !url.host().isEmpty()) return QString();
-  const QString path = url.toLocalFile();
-  if (path.isEmpty() || !path.startsWith(QLatin1Char('/'))) return QString();
-  return QDir::cleanPath(path);
+// Runs in every page and frame before anything of the page. Peer
+// connections (WebRTC) would reach any address, and ask for names, whatever
+// the page's policy says: their constructors go, and so do the media
+// devices. No form is sent anywhere, whatever its target (a policy's
+// form-action does not cover a form that opens a new window). Made
+// unchangeable, so that nothing later in the page can bring them back.
+const char kPageGuard[] =
+    "(function () {"
+    "  var gone = {value: undefined, writable: false, configurable: false};"
+    "  Object.getOwnPropertyNames(window).forEach(function (name) {"
+    "    if (/^(webkit)?RTC|^MediaStream|^MediaDevices$/.test(name)) {"
+    "      try { Object.defineProperty(window, name, gone); } catch (e) {}"
+    "    }"
+    "  });"
+    "  ['mediaDevices', 'getUserMedia', 'webkitGetUserMedia'].forEach(function (name) {"
+    "    try { Object.defineProperty(Navigator.prototype, name, gone); } catch (e) {}"
+    "    try { Object.defineProperty(navigator, name, gone); } catch (e) {}"
+    "  });"
+    "  window.addEventListener('submit', function (event) {"
+    "    event.preventDefault(); event.stopImmediatePropagation();"
+    "  }, true);"
+    "})();";
+
+const QStringList kPictureSuffixes = {
+    QStringLiteral("gif"), QStringLiteral("png"),  QStringLiteral("jpg"), QStringLiteral("jpeg"),
+    QStringLiteral("bmp"), QStringLiteral("webp"), QStringLiteral("ico")};
+
+bool isPicture(const QString& path) {
+  return kPictureSuffixes.contains(QFileInfo(path).suffix().toLower());
+}
+
+// A regular file at path, links resolved (a FIFO or device would hold up
+// the reading of it).
+bool isRegularFile(const QString& path) {
+  struct stat status {};
+  return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 }  // namespace
 
-ContainedPlaces::ContainedPlaces(const QString& dataFolder, const QString& pageFile) {
-  if (!dataFolder.isEmpty()) {
-    dataFolder_ = QDir::cleanPath(QDir(dataFolder).absolutePath()) + QLatin1Char('/');
-  }
+ContainedPlaces::Folder ContainedPlaces::folder(const QString& path) {
+  if (path.isEmpty()) return {};
+  Folder folder;
+  folder.path = QDir::cleanPath(QDir(path).absolutePath()) + QLatin1Char('/');
+  const QString real = QFileInfo(folder.path).canonicalFilePath();
+  if (!real.isEmpty())
+    folder.realPath = real == QLatin1String("/") ? real : real + QLatin1Char('/');
+  return folder;
+}
+
+bool ContainedPlaces::holds(const Folder& folder, const QString& path) {
+  return !folder.path.isEmpty() && path.size() > folder.path.size() && path.startsWith(folder.path);
+}
+
+bool ContainedPlaces::holdsReally(const Folder& folder, const QString& path) {
+  if (folder.realPath.isEmpty()) return false;
+  const QString real = QFileInfo(path).canonicalFilePath();
+  return real.size() > folder.realPath.size() && real.startsWith(folder.realPath) &&
+         isRegularFile(real);
+}
+
+ContainedPlaces::ContainedPlaces(const QString& programData, const QString& catalogFolder,
+                                 const QString& pageFile)
+    : programData_(folder(programData)), catalogFolder_(folder(catalogFolder)) {
   if (!pageFile.isEmpty()) pageFile_ = QDir::cleanPath(QDir().absoluteFilePath(pageFile));
 }
 
 bool ContainedPlaces::isPageFile(const QUrl& url) const {
-  return !pageFile_.isEmpty() && localPath(url) == pageFile_;
+  return !pageFile_.isEmpty() && localPathOf(url) == pageFile_;
 }
 
-bool ContainedPlaces::isInDataFolder(const QUrl& url) const {
-  if (dataFolder_.isEmpty()) return false;
-  const QString path = localPath(url);
-  return path.size() > dataFolder_.size() && path.startsWith(dataFolder_);
+bool ContainedPlaces::isProgramFile(const QUrl& url) const {
+  return holds(programData_, localPathOf(url));
 }
 
-bool ContainedPlaces::isDataScript(const QUrl& url) const {
-  if (!isInDataFolder(url)) return false;
-  const QString name = localPath(url).mid(dataFolder_.size());
+bool ContainedPlaces::isProgramScript(const QUrl& url) const {
+  if (!isProgramFile(url)) return false;
+  const QString name = localPathOf(url).mid(programData_.path.size());
   return !name.contains(QLatin1Char('/')) && name.endsWith(QLatin1String(".js"));
+}
+
+bool ContainedPlaces::isCataloguePicture(const QUrl& url) const {
+  const QString path = localPathOf(url);
+  return holds(catalogFolder_, path) && isPicture(path);
+}
+
+QString ContainedPlaces::servableFile(const QUrl& url) const {
+  const QString path = localPathOf(url);
+  if (path.isEmpty()) return QString();
+  if (path == pageFile_) return isRegularFile(path) ? path : QString();
+  if (holds(programData_, path)) return holdsReally(programData_, path) ? path : QString();
+  if (holds(catalogFolder_, path) && isPicture(path)) {
+    return holdsReally(catalogFolder_, path) ? path : QString();
+  }
+  return QString();
 }
 
 bool isWebLink(const QUrl& url) {
@@ -61,13 +135,16 @@ bool mayRequest(const ContainedPlaces& places, const QUrl& url,
                 QWebEngineUrlRequestInfo::NavigationType navigation) {
   switch (type) {
     case QWebEngineUrlRequestInfo::ResourceTypeMainFrame:
-      return navigation == QWebEngineUrlRequestInfo::NavigationTypeTyped || places.isPageFile(url);
+      return places.isPageFile(url) ||
+             (navigation == QWebEngineUrlRequestInfo::NavigationTypeTyped &&
+              url.scheme() == QLatin1String(kReaderScheme));
     case QWebEngineUrlRequestInfo::ResourceTypeScript:
-      return places.isDataScript(url);
+      return places.isProgramScript(url);
     case QWebEngineUrlRequestInfo::ResourceTypeImage:
-      return places.isInDataFolder(url) || url.scheme() == QLatin1String("data");
+      return places.isProgramFile(url) || places.isCataloguePicture(url) ||
+             url.scheme() == QLatin1String("data");
     case QWebEngineUrlRequestInfo::ResourceTypeStylesheet:
-      return places.isInDataFolder(url);
+      return places.isProgramFile(url);
     default:  // frames, fetch/XHR, sockets, prefetch, pings, icons, media, fonts, ...
       return false;
   }
@@ -94,7 +171,12 @@ ContainedRequestInterceptor::ContainedRequestInterceptor(const ContainedPlaces& 
     : QWebEngineUrlRequestInterceptor(parent), places_(places) {}
 
 void ContainedRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info) {
-  info.block(!mayRequest(places_, info.requestUrl(), info.resourceType(), info.navigationType()));
+  const bool allowed =
+      mayRequest(places_, info.requestUrl(), info.resourceType(), info.navigationType());
+  if (!allowed) {
+    qCDebug(lcContainment) << "blocked request" << info.resourceType() << info.requestUrl();
+  }
+  info.block(!allowed);
 }
 
 ContainedPage::ContainedPage(QWebEngineProfile* profile, const ContainedPlaces& places,
@@ -162,21 +244,29 @@ WebContainment::WebContainment(QWebEngineView& view)
     : QObject(&view),
       view_(view),
       interceptor_(std::make_unique<ContainedRequestInterceptor>(places_)),
+      server_(std::make_unique<PageServer>(places_)),
       // Off the record: nothing of a page is kept on disk between runs.
       profile_(std::make_unique<QWebEngineProfile>()) {
   // Every request of the profile's pages passes the interceptor, whatever the
   // page's own policy says: WebSockets, prefetches and pings included.
   profile_->setUrlRequestInterceptor(interceptor_.get());
 
+  // The pages and the program's files come from the page server alone.
+  profile_->installUrlSchemeHandler(kReaderScheme, server_.get());
+  QWebEngineScript guard;
+  guard.setName(QStringLiteral("zelvaran-page-guard"));
+  guard.setSourceCode(QLatin1String(kPageGuard));
+  guard.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  guard.setWorldId(QWebEngineScript::MainWorld);
+  guard.setRunsOnSubFrames(true);
+  profile_->scripts()->insert(guard);
+
   QWebEngineSettings* settings = profile_->settings();
-  // Stays on: switched off, this engine lets a file: page load no other file
-  // at all, not the menu scripts, not the pictures, not even the page file
-  // with new parameters (the reader's links). Which files a page may read is
-  // the interceptor's rule instead (the data folder and the page file), and
-  // the page's policy forbids fetch, XHR and frames altogether.
-  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-  // A file: page may not reach web servers (pictures, style sheets,
-  // prefetches, navigations).
+  // No page reaches a file: URL; the page server answers for the files a
+  // page may have.
+  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+  // A page may not reach web servers (pictures, style sheets, prefetches,
+  // navigations).
   settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
   // No plugins or PDF viewer for <embed>/<object>, no script-opened windows,
   // no reading of the clipboard.
@@ -222,8 +312,9 @@ bool WebContainment::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-void WebContainment::allow(const QString& dataFolder, const QString& pageFile) {
-  places_ = ContainedPlaces(dataFolder, pageFile);
+void WebContainment::allow(const QString& programData, const QString& catalogFolder,
+                           const QString& pageFile) {
+  places_ = ContainedPlaces(programData, catalogFolder, pageFile);
 }
 
 void WebContainment::setWebLinkOpener(WebLinkOpener opener) { opener_ = std::move(opener); }

@@ -15,30 +15,54 @@ class QWebEngineView;
 
 namespace zelvaran {
 
-// The files a page of the reader may reach: those inside the data folder (the
-// menu scripts, the pictures, the catalogue's own images) and the page file.
-// Paths are compared after "." and ".." are resolved; symbolic links are not.
+class PageServer;
+
+// The files a page of the reader may reach, all through the reader's URL
+// scheme: the page file; the program's own data folder (the menu scripts and
+// their pictures); and pictures inside the catalogue's folder, which its text
+// may name. The checks on URLs compare cleaned paths; what is served is
+// checked again with every link resolved (servableFile).
 class ContainedPlaces {
  public:
   ContainedPlaces() = default;  // reaches no file at all
-  ContainedPlaces(const QString& dataFolder, const QString& pageFile);
+  ContainedPlaces(const QString& programData, const QString& catalogFolder,
+                  const QString& pageFile);
 
-  // A file: URL of the page file, whatever its "?" parameters.
+  // The page file, whatever its "?" parameters.
   bool isPageFile(const QUrl& url) const;
-  // A file: URL of a file inside the data folder, at any depth.
-  bool isInDataFolder(const QUrl& url) const;
-  // A file: URL of a script directly in the data folder (the menu scripts).
-  bool isDataScript(const QUrl& url) const;
+  // A file inside the program's data folder, at any depth.
+  bool isProgramFile(const QUrl& url) const;
+  // A script directly in the program's data folder (the menu scripts).
+  bool isProgramScript(const QUrl& url) const;
+  // A picture inside the catalogue's folder, at any depth.
+  bool isCataloguePicture(const QUrl& url) const;
+
+  // The file to answer a request for url with, or "" to refuse it: the page
+  // file, a file of the program's data folder, or a picture of the
+  // catalogue's folder, each only when its real path (links resolved) is a
+  // regular file that still lies inside its folder.
+  QString servableFile(const QUrl& url) const;
 
  private:
-  QString dataFolder_;  // cleaned, ending in '/'
-  QString pageFile_;    // cleaned
+  struct Folder {
+    QString path;      // cleaned, ending in '/'
+    QString realPath;  // links resolved, ending in '/'; empty when it does not exist
+  };
+  static Folder folder(const QString& path);
+  static bool holds(const Folder& folder, const QString& path);
+  static bool holdsReally(const Folder& folder, const QString& path);
+
+  Folder programData_;
+  Folder catalogFolder_;
+  QString pageFile_;  // cleaned
 };
 
 // Whether a request the page makes may go ahead. Our own loads of a main frame
-// (typed, i.e. through load()) may; a page's main frame only to the page file;
-// no frame inside a page; sub-resources only from the data folder (scripts
-// only the folder's own .js files) and inline data: images.
+// (typed, i.e. through load()) of the reader's scheme may; a page's main frame
+// only to the page file; no frame inside a page; scripts only the program's
+// menu scripts, style sheets only from the program's data folder, pictures
+// from there, from the catalogue's folder or inline (data:). Nothing of file:
+// or any other scheme.
 bool mayRequest(const ContainedPlaces& places, const QUrl& url,
                 QWebEngineUrlRequestInfo::ResourceType type,
                 QWebEngineUrlRequestInfo::NavigationType navigation);
@@ -104,9 +128,11 @@ class ContainedPage : public QWebEnginePage {
 };
 
 // Keeps what a catalogue puts into the view inside its page: gives the view a
-// page of a private profile whose settings, request interceptor and
-// navigation filter let the page load only its own files and leave nothing.
-// The page's content security policy (in the page template's head) keeps the
+// page of a private profile whose settings, request interceptor, page server
+// and navigation filter let the page load only its own files and leave
+// nothing, and whose every page starts with a script of ours that takes away
+// peer connections and form submission before anything else runs. The page's
+// content security policy (put first by the page server) keeps the
 // catalogue's own scripts from running. Lives as a child of the view, which
 // unbinds its page before its children go.
 class WebContainment : public QObject {
@@ -116,14 +142,14 @@ class WebContainment : public QObject {
   explicit WebContainment(QWebEngineView& view);
   ~WebContainment() override;
 
-  // The data folder and the page file; until they are given, a page may load
-  // no file at all.
-  void allow(const QString& dataFolder, const QString& pageFile);
+  // The program's data folder, the catalogue's folder and the page file;
+  // until they are given, a page may load no file at all.
+  void allow(const QString& programData, const QString& catalogFolder, const QString& pageFile);
   // Replaces the desktop's default browser as the place for web links.
   void setWebLinkOpener(WebLinkOpener opener);
   // See ContainedPage::setPageFileLinkHandler.
   void setPageFileLinkHandler(PageFileLinkHandler handler);
-  // A file: URL of the page file, whatever its parameters.
+  // A reader URL of the page file, whatever its parameters.
   bool isPageFile(const QUrl& url) const { return places_.isPageFile(url); }
 
  protected:
@@ -135,6 +161,7 @@ class WebContainment : public QObject {
   ContainedPlaces places_;
   WebLinkOpener opener_;
   std::unique_ptr<ContainedRequestInterceptor> interceptor_;
+  std::unique_ptr<PageServer> server_;
   std::unique_ptr<QWebEngineProfile> profile_;
   std::unique_ptr<ContainedPage> page_;  // declared last: goes first
 };

@@ -31,11 +31,6 @@ std::string inFolder(std::string folder, const std::string& name) {
   return folder + name;
 }
 
-std::string folderOf(const std::string& file) {
-  const auto slash = file.rfind('/');
-  return slash == std::string::npos ? std::string("./") : file.substr(0, slash + 1);
-}
-
 // A path the user chose: a folder means the catalogue inside it.
 std::string chosenCatalog(const std::string& path, const PathProbe& probe) {
   return probe(path) == PathKind::directory ? inFolder(path, kCatalogName) : path;
@@ -94,14 +89,13 @@ FoundCatalog locateCatalog(const CatalogSearch& search, const PathProbe& probe) 
       looked + ")");
 }
 
-std::string locateResourceDir(const std::string& catalogFile, const std::string& programDir,
-                              const std::string& installedDataDir, const PathProbe& probe) {
-  const std::string catalogDir = folderOf(catalogFile);
-  for (const std::string& folder :
-       {catalogDir, inFolder(programDir, "data/"), inFolder(installedDataDir, "")}) {
+std::string locateResourceDir(const std::string& programDir, const std::string& installedDataDir,
+                              const PathProbe& probe) {
+  const std::string besideProgram = inFolder(programDir, "data/");
+  for (const std::string& folder : {besideProgram, inFolder(installedDataDir, "")}) {
     if (probe(folder + kResourceMarker) == PathKind::file) return folder;
   }
-  return catalogDir;
+  return besideProgram;
 }
 
 std::string installedDataDir(const std::string& programDir) {
@@ -151,7 +145,7 @@ CatalogSettings findCatalogSettings(const std::string& programDir,
   const FoundCatalog found = locateCatalog(search, probePath);
 
   CatalogSettings settings = makeCatalogSettings(programDir);
-  settings.dataPath = locateResourceDir(found.file, programDir, search.installedDataDir, probePath);
+  settings.dataPath = locateResourceDir(programDir, search.installedDataDir, probePath);
   settings.catalogFile = found.file;
   settings.menuCacheFile = prepareMenuCacheFile(found.file, search.installedDataDir);
   return settings;

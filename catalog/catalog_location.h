@@ -39,11 +39,12 @@ struct FoundCatalog {
 // naming the places looked at when none of the last three holds a file.
 FoundCatalog locateCatalog(const CatalogSearch& search, const PathProbe& probe);
 
-// The folder of the pages' scripts and images, ending in '/': the first of the
-// catalogue's own folder, data/ beside the program and the installed data
-// folder that holds the menu scripts; else the catalogue's folder.
-std::string locateResourceDir(const std::string& catalogFile, const std::string& programDir,
-                              const std::string& installedDataDir, const PathProbe& probe);
+// The folder of the pages' scripts and images, ending in '/': data/ beside the
+// program or the installed data folder, the first that holds the menu scripts
+// (else data/ beside the program). Never the catalogue's folder: a catalogue
+// someone else made brings its catalogue, not code that the pages would run.
+std::string locateResourceDir(const std::string& programDir, const std::string& installedDataDir,
+                              const PathProbe& probe);
 
 // The installation's data folder (share/zelvaran/) for a program installed in
 // programDir, whether or not it exists.

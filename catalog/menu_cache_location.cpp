@@ -91,6 +91,11 @@ std::string prepareMenuCacheFile(const std::string& catalogFile,
   }
   std::error_code error;
   std::filesystem::create_directories(base, error);
+  // Its own reason: a read-only home must not be reported as the missing
+  // folder that the next step would then meet.
+  if (error) {
+    throw ReaderError("Cannot create the menu cache folder " + base + ": " + error.message());
+  }
   const std::string cacheFolder = base + "/zelvaran";
   makeFolder(cacheFolder, 0700);
 

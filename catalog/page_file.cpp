@@ -1,12 +1,18 @@
 #include "catalog/page_file.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
+#include <string_view>
 
 #include "catalog/catalog_error.h"
 
@@ -66,9 +72,40 @@ void checkPrivate(const std::string& directory) {
   }
 }
 
+// A page file's name holds the process id of its reader.
+constexpr std::string_view kPagePrefix = "mTemp-";
+constexpr std::string_view kPageSuffix = ".html";
+
+// The reader that made a page file of this name, or 0 for another file.
+pid_t ownerOf(std::string_view name) {
+  if (!name.starts_with(kPagePrefix) || !name.ends_with(kPageSuffix)) return 0;
+  name.remove_prefix(kPagePrefix.size());
+  pid_t pid = 0;
+  for (const char c : name) {
+    if (c == '-') return pid;
+    if (c < '0' || c > '9' || pid > 100000000) return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  return 0;
+}
+
+// Page files whose reader ended without removing its own (it crashed or was
+// killed).
+void removeOrphanedPages(const std::string& directory) {
+  DIR* folder = ::opendir(directory.c_str());
+  if (!folder) return;
+  while (const dirent* entry = ::readdir(folder)) {
+    const pid_t owner = ownerOf(entry->d_name);
+    if (owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH) {
+      ::unlinkat(::dirfd(folder), entry->d_name, 0);
+    }
+  }
+  ::closedir(folder);
+}
+
 }  // namespace
 
-std::string pageFilePath() {
+std::string pageFileDirectory() {
   std::string base = environment("XDG_RUNTIME_DIR");
   if (!isUsableDirectory(base)) {
     base = environment("XDG_CACHE_HOME");
@@ -78,10 +115,35 @@ std::string pageFilePath() {
     makeDirectory(base);
   }
   const std::string directory = base + "/zelvaran";
-  const std::string path = directory + "/mTemp.html";
   makeDirectory(directory);
   checkPrivate(directory);
-  return path;
+  return directory;
 }
+
+PrivatePageFile::PrivatePageFile() {
+  const std::string directory = pageFileDirectory();
+  removeOrphanedPages(directory);
+  std::random_device random;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%.*s%ld-%08x%.*s", static_cast<int>(kPagePrefix.size()),
+                  kPagePrefix.data(), static_cast<long>(::getpid()),
+                  static_cast<unsigned>(random()), static_cast<int>(kPageSuffix.size()),
+                  kPageSuffix.data());
+    const std::string path = directory + "/" + name;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      path_ = path;
+      return;
+    }
+    if (errno != EEXIST) {
+      throw ReaderError("Cannot create the page file " + path + ": " + std::strerror(errno));
+    }
+  }
+  throw ReaderError("Cannot create a page file in " + directory + ": every name tried is taken");
+}
+
+PrivatePageFile::~PrivatePageFile() { ::unlink(path_.c_str()); }
 
 }  // namespace zelvaran

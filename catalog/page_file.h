@@ -4,13 +4,30 @@
 
 namespace zelvaran {
 
-// The fixed page file that the browser shows: mTemp.html in a private per-user
-// directory, $XDG_RUNTIME_DIR/zelvaran when that directory is set and usable,
-// else the user's cache directory ($XDG_CACHE_HOME or ~/.cache)/zelvaran. The
-// directory is created with mode 0700; one that is a symbolic link, belongs to
-// another user or is open to group or others is refused. Any characters may
-// stand in the path: links carry it escaped (see linkPath). Throws ReaderError
-// saying what is wrong.
-std::string pageFilePath();
+// The private folder of the page files that the browser shows:
+// $XDG_RUNTIME_DIR/zelvaran when that directory is set and usable, else the
+// user's cache directory ($XDG_CACHE_HOME or ~/.cache)/zelvaran. The folder is
+// created with mode 0700; one that is a symbolic link, belongs to another user
+// or is open to group or others is refused. Any characters may stand in the
+// path: links carry it escaped (see linkPath). Throws ReaderError saying what
+// is wrong.
+std::string pageFileDirectory();
+
+// The page file of one running reader: "mTemp-<pid>-<random>.html" in the
+// private folder, made empty with O_EXCL so that no other reader (and no link
+// planted there) holds the name. Page files left by readers that no longer run
+// are removed when a new one is made; this one goes with the object.
+class PrivatePageFile {
+ public:
+  PrivatePageFile();  // throws ReaderError
+  ~PrivatePageFile();
+  PrivatePageFile(const PrivatePageFile&) = delete;
+  PrivatePageFile& operator=(const PrivatePageFile&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 }  // namespace zelvaran

@@ -1,5 +1,6 @@
 #include "headless/memory_html_view.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -17,7 +18,14 @@ constexpr std::string_view kErrorPage =
     "<html><head><title>Not found</title></head><body><p>The page could not be "
     "loaded.</p></body></html>";
 
+// The file's bytes, or nothing when it cannot be read (the browser shows an
+// error page). A folder is no page at all: the reader was sent somewhere it
+// should never go.
 std::optional<std::string> loadDocument(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    throw ReaderError(path + " is a folder, not a page");
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

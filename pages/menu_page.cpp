@@ -15,12 +15,17 @@ constexpr std::string_view kMenuHead =
     "<ul id=\"Menu1\" class=\"MM\">";
 
 // Writes each group as a list item, a group with children holding them in a
-// nested list.
+// nested list, down to kMenuDepth levels. Deeper groups are walked (a cycle
+// among them still stops the reader) but not written: a browser takes minutes
+// over lists nested thousands deep, and those groups are reached through
+// their parents' pages.
 class MenuListWriter : public GroupTreeVisitor {
  public:
   explicit MenuListWriter(std::string& tree) : tree_(tree) {}
 
   void enterGroup(const GroupRow& group, bool hasChildren) override {
+    const int level = ++level_;
+    if (level > kMenuDepth) return;
     tree_ += "\n<li><a title=\"";
     tree_ += group.name;
     tree_ += "\" href=\"[[:index_path:]]?id=";
@@ -28,16 +33,19 @@ class MenuListWriter : public GroupTreeVisitor {
     tree_ += "\"><span class=\"hidden\">";
     tree_ += group.name;
     tree_ += "</span></a>";
-    if (hasChildren) tree_ += "<ul>";
+    if (hasChildren && level < kMenuDepth) tree_ += "<ul>";
   }
 
   void leaveGroup(const GroupRow&, bool hasChildren) override {
-    if (hasChildren) tree_ += "\n</ul>";
+    const int level = level_--;
+    if (level > kMenuDepth) return;
+    if (hasChildren && level < kMenuDepth) tree_ += "\n</ul>";
     tree_ += "</li>";
   }
 
  private:
   std::string& tree_;
+  int level_ = 0;  // of the group entered last and not yet left; the top is 1
 };
 
 }  // namespace

@@ -16,15 +16,10 @@ constexpr std::array<std::string_view, 192> kHead = {
     "<html>",
     "<head>",
     "\t<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">",
-    // Catalogue text is content, not code. Scripts only from files (the
-    // request interceptor narrows that to the data folder's .js files): no
-    // inline script, event-handler attribute or javascript: link runs. Styles
-    // and pictures inline or from files; nothing else, so no fetch, XHR,
-    // socket, frame, object, font, media or prefetch. No form leaves the
-    // page, and no <base> redirects its links.
+    // Catalogue text is content, not code: see kContentSecurityPolicy.
     "\t<META HTTP-EQUIV=\"Content-Security-Policy\" CONTENT=\"default-src 'none'; script-src "
-    "file:; style-src file: 'unsafe-inline'; img-src file: data:; worker-src 'none'; form-action "
-    "'none'; base-uri 'none'\">",
+    "'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; worker-src 'none'; "
+    "form-action 'none'; base-uri 'none'\">",
     "",
     "\t<META NAME=\"Programmer\" CONTENT=\"Zelvaran developers\">",
     "\t<title>Kavandar</title>",
@@ -243,6 +238,12 @@ std::string joinLines(const std::array<std::string_view, N>& lines) {
 }  // namespace
 
 std::string_view contentSecurityPolicyLine() { return kHead[5]; }
+
+std::string_view filePagePolicyLine() {
+  return "\t<META HTTP-EQUIV=\"Content-Security-Policy\" CONTENT=\"default-src 'none'; script-src "
+         "file:; style-src file: 'unsafe-inline'; img-src file: data:; worker-src 'none'; "
+         "form-action 'none'; base-uri 'none'\">";
+}
 
 const std::string& templateHead() {
   static const std::string text = joinLines(kHead);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace zelvaran {
 
@@ -9,8 +10,22 @@ namespace zelvaran {
 const std::string& templateHead();
 const std::string& templateTail();
 
-// The head's content security policy line (without its line end): what a page
-// may run, load and reach.
+// What a page may run, load and reach. Catalogue text is content, not code:
+// scripts only from the page's own origin (the program's files: no inline
+// script, event-handler attribute or javascript: link runs); styles and
+// pictures inline or from there; nothing else, so no fetch, XHR, socket,
+// frame, object, font, media or prefetch. No form leaves the page, and no
+// <base> redirects its links.
+constexpr std::string_view kContentSecurityPolicy =
+    "default-src 'none'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' "
+    "data:; worker-src 'none'; form-action 'none'; base-uri 'none'";
+
+// The head's content security policy line (without its line end), which
+// carries kContentSecurityPolicy.
 std::string_view contentSecurityPolicyLine();
+
+// The policy line that pages carried while they were shown as files; a menu
+// cache written then still holds it.
+std::string_view filePagePolicyLine();
 
 }  // namespace zelvaran

@@ -1,6 +1,5 @@
 #include "pages/start_page.h"
 
-#include <cstdio>
 #include <string>
 
 #include "catalog/ascii_text.h"
@@ -17,20 +16,9 @@ namespace zelvaran {
 void ensureMenuCache(Catalog& catalog) {
   const std::string cachePath = menuCachePath(catalog.settings());
   if (fileExists(cachePath)) return;
-  const std::string menuHtml = buildMenuPage(catalog, 0);
-  // Written beside the cache and renamed into place, so that an interrupted
-  // write never leaves a cut cache that later starts would take as it is.
-  const std::string partPath = cachePath + ".part";
-  try {
-    writeFile(partPath, menuHtml);
-  } catch (...) {
-    std::remove(partPath.c_str());
-    throw;
-  }
-  if (std::rename(partPath.c_str(), cachePath.c_str()) != 0) {
-    std::remove(partPath.c_str());
-    throw ReaderError("Cannot store the menu page at " + cachePath);
-  }
+  // writeFile writes under a name of its own and renames: readers starting
+  // together never meet a cut cache or each other's temporary file.
+  writeFile(cachePath, buildMenuPage(catalog, 0));
 }
 
 std::string buildStartPage(const CatalogSettings& settings, const std::string& indexPath) {
@@ -42,6 +30,9 @@ std::string buildStartPage(const CatalogSettings& settings, const std::string& i
     // Its head declares the code page it was in; the page file is UTF-8.
     page = replaceAllIgnoringCase(page, "charset=windows-1256", "charset=utf-8");
   }
+  // A cache written while pages were shown as files allows scripts from
+  // files, which would now keep the menu scripts from running.
+  page = replaceAll(page, filePagePolicyLine(), contentSecurityPolicyLine());
   // A cache written before pages carried their content security policy (or
   // edited by hand) gets it at the top of its head: catalogue text in it must
   // not run script either.

@@ -3,6 +3,7 @@
 // action as one JSON object per line.
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -61,7 +62,12 @@ int main(int argc, char** argv) {
   }
 
   try {
-    if (pageFile.empty()) pageFile = zelvaran::pageFilePath();
+    // A page file of this run's own unless one is chosen; it goes at exit.
+    std::unique_ptr<zelvaran::PrivatePageFile> ownPageFile;
+    if (pageFile.empty()) {
+      ownPageFile = std::make_unique<zelvaran::PrivatePageFile>();
+      pageFile = ownPageFile->path();
+    }
     zelvaran::RenderSession session(
         zelvaran::findCatalogSettings(zelvaran::executableDirectory(), catalogue), pageFile);
     for (const auto& action : actions) {

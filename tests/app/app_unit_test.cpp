@@ -5,8 +5,10 @@
 #include "app/centring.h"
 #include "app/error_box.h"
 #include "app/page_zoom.h"
+#include "app/reader_scheme.h"
 #include "app/reader_web_view.h"
 #include "catalog/codec.h"
+#include "pages/page_template.h"
 
 namespace zelvaran {
 namespace {
@@ -23,27 +25,67 @@ TEST(Centring, TruncatesTowardZero) {
   }
 }
 
-TEST(AddressToUrl, KeepsEveryQuestionMark) {
-  const QUrl current(QStringLiteral("file:///run/user/0/zelvaran/mTemp.html?id=12?page=3"));
+TEST(AddressToUrl, KeepsEveryQuestionMarkAndShowsFilesThroughTheReaderScheme) {
+  const QUrl current(
+      QStringLiteral("zelvaran://reader/run/user/0/zelvaran/mTemp.html?id=12?page=3"));
   struct Case {
     const char* address;
     const char* url;
   };
   for (const Case& c : {
-           Case{"/run/user/0/zelvaran/mTemp.html", "file:///run/user/0/zelvaran/mTemp.html"},
+           Case{"/run/user/0/zelvaran/mTemp.html",
+                "zelvaran://reader/run/user/0/zelvaran/mTemp.html"},
            Case{"/run/user/0/zelvaran/mTemp.html?id=7",
-                "file:///run/user/0/zelvaran/mTemp.html?id=7"},
-           Case{"?id=5?backPage=3", "file:///run/user/0/zelvaran/mTemp.html?id=5?backPage=3"},
-           Case{"?id=-1?page=2", "file:///run/user/0/zelvaran/mTemp.html?id=-1?page=2"},
-           Case{"file:///a/mTemp.html?id=4?page=1", "file:///a/mTemp.html?id=4?page=1"},
+                "zelvaran://reader/run/user/0/zelvaran/mTemp.html?id=7"},
+           Case{"?id=5?backPage=3",
+                "zelvaran://reader/run/user/0/zelvaran/mTemp.html?id=5?backPage=3"},
+           Case{"?id=-1?page=2", "zelvaran://reader/run/user/0/zelvaran/mTemp.html?id=-1?page=2"},
+           Case{"file:///a/mTemp.html?id=4?page=1", "zelvaran://reader/a/mTemp.html?id=4?page=1"},
+           Case{"/a%20b%23/mTemp.html?id=1", "zelvaran://reader/a%20b%23/mTemp.html?id=1"},
        }) {
-    EXPECT_EQ(ReaderWebView::addressToUrl(QString::fromUtf8(c.address), current).toString(),
-              QString::fromUtf8(c.url))
+    const QUrl url = ReaderWebView::addressToUrl(QString::fromUtf8(c.address), current);
+    EXPECT_EQ(url.toString(QUrl::FullyEncoded), QString::fromUtf8(c.url)) << c.address;
+    // And back to the file address the reader's core speaks of.
+    EXPECT_EQ(toFileUrl(url).toString(QUrl::FullyEncoded),
+              QStringLiteral("file://") + QString::fromUtf8(c.url).mid(17))
         << c.address;
   }
   // Without a current page a relative address has nothing to keep.
   EXPECT_EQ(ReaderWebView::addressToUrl(QStringLiteral("?id=5"), QUrl()).toString(),
             QStringLiteral("?id=5"));
+  // Only the reader's own host and plain paths name local files.
+  EXPECT_EQ(localPathOf(QUrl(QStringLiteral("zelvaran://reader/a/%2E%2E/b%2Fc.js"))),
+            QStringLiteral("/b/c.js"));
+  for (const char* other : {"zelvaran://elsewhere/a.js", "zelvaran://reader:81/a.js",
+                            "zelvaran://u@reader/a.js", "file:///a.js", "http://reader/a.js"}) {
+    EXPECT_EQ(localPathOf(QUrl(QString::fromUtf8(other))), QString()) << other;
+  }
+}
+
+// The policy goes before anything of the page, whatever the page holds.
+TEST(ServedPage, ThePolicyComesFirst) {
+  const QByteArray policy =
+      QByteArrayLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"") +
+      QByteArray(kContentSecurityPolicy.data(),
+                 static_cast<qsizetype>(kContentSecurityPolicy.size())) +
+      "\">";
+  struct Case {
+    const char* page;
+    const char* before;  // what stays in front of the policy
+  };
+  for (const Case& c : {
+           Case{"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n<html>",
+                "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"},
+           Case{"\xEF\xBB\xBF \r\n<!doctype html><script>x()</script>",
+                "\xEF\xBB\xBF \r\n<!doctype html>"},
+           Case{"<!-- Content-Security-Policy --><script>x()</script><html>", ""},
+           Case{"<script>x()</script><!DOCTYPE html>", ""},
+           Case{"", ""},
+       }) {
+    const QByteArray page(c.page);
+    const QByteArray before(c.before);
+    EXPECT_EQ(withPolicyFirst(page), before + policy + page.mid(before.size())) << c.page;
+  }
 }
 
 TEST(PageZoom, WalksTheStepsAndStopsAtTheEnds) {

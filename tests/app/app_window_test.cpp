@@ -45,6 +45,7 @@
 #include "app/error_box.h"
 #include "app/main_window.h"
 #include "app/reader_application.h"
+#include "app/reader_scheme.h"
 #include "app/reader_shell.h"
 #include "catalog/codec.h"
 #include "tests/app/window_test_support.h"
@@ -362,7 +363,9 @@ TEST_F(WindowTest, MenuSubGroupAndBreadcrumbLinksShowTheirGroups) {
 
   follow(u("#Menu1 > li > a[href$='?id=40']"));
   EXPECT_EQ(text(title), u("اذکار"));
-  EXPECT_TRUE(view().url().toString().endsWith(u("mTemp.html?id=40")));
+  EXPECT_EQ(toFileUrl(view().url()).toString(),
+            QUrl::fromLocalFile(QString::fromStdString(main().reader().indexPath())).toString() +
+                u("?id=40"));
   EXPECT_EQ(count(u("#page_content td.row_text")), 6);
 
   follow(u("#page_content a.subMenu[href$='?id=41']"));
@@ -768,7 +771,7 @@ TEST_F(WindowTest, TheCatalogueOpensAndThePageLoadsWhileTheSplashShows) {
     }
     if (!splash) return;
     seen.splash = true;
-    if (view && view->url().toString().endsWith(u("mTemp.html")) && !view->page()->isLoading() &&
+    if (view && view->url().toString().endsWith(u(".html")) && !view->page()->isLoading() &&
         !view->preloading()) {
       seen.pageLoaded = true;
     }
@@ -840,16 +843,16 @@ TEST_F(WindowTest, LinksShowTheirPagesInPlaceWithoutABlankFrameOrAShift) {
   };
   const std::vector<Step> steps = {
       {"menu link", [&] { follow(u("#Menu1 > li > a[href$='?id=20']")); },
-       "سوره‌هاي کوتاه", "mTemp.html?id=20"},
+       "سوره‌هاي کوتاه", ".html?id=20"},
       {"Alt+Left",
        [&] {
          const int before = renders_;
          QTest::keyClick(input(), Qt::Key_Left, Qt::AltModifier);
          waitForRender(before);
        },
-       "ادعيه قرآني", "mTemp.html"},
+       "ادعيه قرآني", ".html"},
       {"link in the content", [&] { follow(u("#page_content a.subMenu[href$='?id=8']")); },
-       "دعاهاي پيامبران", "mTemp.html?id=8"},
+       "دعاهاي پيامبران", ".html?id=8"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.way);
@@ -878,7 +881,7 @@ TEST_F(WindowTest, LinksShowTheirPagesInPlaceWithoutABlankFrameOrAShift) {
     EXPECT_TRUE(QString::fromStdString(view().currentAddress()).endsWith(u(step.address)));
     // The engine has the address too.
     EXPECT_TRUE(waitFor([&] {
-      return view().url().toString(QUrl::FullyEncoded) ==
+      return toFileUrl(view().url()).toString(QUrl::FullyEncoded) ==
              QString::fromStdString(view().currentAddress());
     }));
   }
@@ -954,13 +957,10 @@ TEST_F(WindowTest, WindowModeAndBackAndMinimise) {
 
 TEST_F(WindowTest, AFailureInAHandlerShowsTheFixedBoxAndEndsWithStatusOne) {
   makeDataFolder();
-  QFile svg(dir_.filePath(u("plain.svg")));
-  ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
-  svg.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>");
-  svg.close();
-  // An id that is not a number fails in the render; a document without a
-  // body fails in the element lookup, whose answer comes from the browser.
-  for (const std::string& address : {std::string("?id"), svg.fileName().toStdString() + "?id=7"}) {
+  // An id that is not a number fails in the render. (A document without a
+  // body, which fails in the element lookup, no longer reaches the view: the
+  // page server answers with the page file, as HTML, or nothing.)
+  for (const std::string& address : {std::string("?id")}) {
     SCOPED_TRACE(address);
     box_ = RecordingBox();
     start();
@@ -970,9 +970,7 @@ TEST_F(WindowTest, AFailureInAHandlerShowsTheFixedBoxAndEndsWithStatusOne) {
     ASSERT_EQ(box_.texts.size(), 1u);
     EXPECT_EQ(box_.texts[0].toStdString(), fatalErrorText());
     // The reason goes into the box's details, so that a user can report it.
-    const QString reason =
-        address == "?id" ? u("'id' is not a valid integer value") : u("Can't find <body> element");
-    EXPECT_EQ(box_.details[0], reason);
+    EXPECT_EQ(box_.details[0], u("'id' is not a valid integer value"));
     EXPECT_TRUE(backdrop().failed());
     shell_.reset();
   }

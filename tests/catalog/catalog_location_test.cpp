@@ -1,6 +1,8 @@
 #include "catalog/catalog_location.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <stdexcept>
 #include <string>
 
 #include "catalog/catalog_error.h"
@@ -122,20 +125,20 @@ TEST(CatalogLocation, ResourceFolder) {
     std::map<std::string, PathKind> disk;
     std::string expected;
   };
-  const std::string catalog = "/c/info.dat";
   const Case cases[] = {
-      {"the catalogue's own complete data folder",
+      {"never the catalogue's own folder, scripts and all",
        {{"/c/c_config.js", F}, {"/opt/zv/bin/data/c_config.js", F}},
-       "/c/"},
+       "/opt/zv/bin/data/"},
       {"the portable data folder", {{"/opt/zv/bin/data/c_config.js", F}}, "/opt/zv/bin/data/"},
       {"the installed data folder",
        {{"/opt/zv/share/zelvaran/c_config.js", F}},
        "/opt/zv/share/zelvaran/"},
-      {"nowhere: the catalogue's folder", {}, "/c/"},
+      {"the catalogue's folder alone holds scripts", {{"/c/c_config.js", F}}, "/opt/zv/bin/data/"},
+      {"nowhere: the portable data folder", {}, "/opt/zv/bin/data/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(locateResourceDir(catalog, "/opt/zv/bin", "/opt/zv/share/zelvaran", fakeDisk(c.disk)),
+    EXPECT_EQ(locateResourceDir("/opt/zv/bin", "/opt/zv/share/zelvaran", fakeDisk(c.disk)),
               c.expected);
   }
 }
@@ -277,6 +280,39 @@ TEST_F(CatalogSettingsOnDisk, ReadOnlyCatalogueFolderSendsTheMenuToTheUserCache)
   ::chmod(shelf.c_str(), 0755);
   EXPECT_EQ(menuCachePath(settings).rfind(cacheFolder() + "/_M-", 0), 0u)
       << menuCachePath(settings);
+}
+
+// The reason a folder cannot be made is its own: a home on a read-only file
+// system is reported as such, not as the missing folder a later step meets.
+TEST_F(CatalogSettingsOnDisk, AnUnwritableHomeIsReportedWithItsOwnReason) {
+  const std::string home = root_.file("home");
+  const std::string shelf = root_.file("shelf");
+  std::filesystem::create_directories(home);
+  std::filesystem::create_directories(shelf);
+  testing::writeBytes(shelf + "/prayers.mdb", "catalogue");  // its menu goes to the user cache
+  const bool root = ::geteuid() == 0;
+  const std::string message = testing::messageInChild([&] {
+    if (root) {
+      // Root writes anywhere but on a read-only file system.
+      if (::unshare(CLONE_NEWNS) != 0 ||
+          ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          ::mount("tmpfs", home.c_str(), "tmpfs", MS_RDONLY, nullptr) != 0) {
+        throw std::runtime_error("skip: no mount namespace");
+      }
+    } else {
+      ::chmod(home.c_str(), 0500);
+    }
+    ::unsetenv("XDG_CACHE_HOME");
+    ::setenv("HOME", home.c_str(), 1);
+    findCatalogSettings(programDir(), shelf + "/prayers.mdb");
+  });
+  ::chmod(home.c_str(), 0700);
+  if (message.starts_with("skip:")) GTEST_SKIP() << message;
+  EXPECT_NE(message.find("Cannot create the menu cache folder " + home + "/.cache"),
+            std::string::npos)
+      << message;
+  EXPECT_NE(message.find(root ? "Read-only file system" : "Permission denied"), std::string::npos)
+      << message;
 }
 
 TEST_F(CatalogSettingsOnDisk, UserCatalogueOnTheCommandLine) {

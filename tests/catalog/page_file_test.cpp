@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -27,22 +28,22 @@ mode_t modeOf(const std::string& path) {
 TEST(PageFile, LivesInAPrivateDirectoryUnderTheRuntimeDirectory) {
   testing::TempDir runtime;
   ScopedEnvironment environment("XDG_RUNTIME_DIR", runtime.path().string());
-  const std::string expected = runtime.file("zelvaran") + "/mTemp.html";
-  EXPECT_EQ(pageFilePath(), expected);
+  const std::string expected = runtime.file("zelvaran");
+  EXPECT_EQ(pageFileDirectory(), expected);
   EXPECT_EQ(modeOf(runtime.file("zelvaran")), 0700u);
-  EXPECT_EQ(pageFilePath(), expected);  // the existing directory is accepted
+  EXPECT_EQ(pageFileDirectory(), expected);  // the existing directory is accepted
 }
 
 TEST(PageFile, FallsBackToTheCacheDirectory) {
   testing::TempDir home;
   ScopedEnvironment runtime("XDG_RUNTIME_DIR", home.file("missing"));
   ScopedEnvironment cache("XDG_CACHE_HOME", home.file("cache"));
-  EXPECT_EQ(pageFilePath(), home.file("cache") + "/zelvaran/mTemp.html");
+  EXPECT_EQ(pageFileDirectory(), home.file("cache") + "/zelvaran");
   EXPECT_EQ(modeOf(home.file("cache") + "/zelvaran"), 0700u);
 
   ::unsetenv("XDG_CACHE_HOME");
   ScopedEnvironment homeVariable("HOME", home.path().string());
-  EXPECT_EQ(pageFilePath(), home.file(".cache") + "/zelvaran/mTemp.html");
+  EXPECT_EQ(pageFileDirectory(), home.file(".cache") + "/zelvaran");
 }
 
 // Links carry the path escaped, so a home or runtime folder whose name holds
@@ -52,7 +53,37 @@ TEST(PageFile, AnyCharactersInThePathAreAccepted) {
   const std::string runtime = dir.file("a b#%ف");
   ::mkdir(runtime.c_str(), 0700);
   ScopedEnvironment environment("XDG_RUNTIME_DIR", runtime);
-  EXPECT_EQ(pageFilePath(), runtime + "/zelvaran/mTemp.html");
+  EXPECT_EQ(PrivatePageFile().path().rfind(runtime + "/zelvaran/mTemp-", 0), 0u);
+}
+
+// Two readers never share a page: each has a file of its own, private, gone
+// with it; one left by a reader that no longer runs is cleared away.
+TEST(PageFile, EachReaderHasItsOwnPageFile) {
+  testing::TempDir runtime;
+  ScopedEnvironment environment("XDG_RUNTIME_DIR", runtime.path().string());
+  std::string firstPath;
+  {
+    PrivatePageFile first;
+    PrivatePageFile second;
+    firstPath = first.path();
+    EXPECT_NE(first.path(), second.path());
+    EXPECT_EQ(modeOf(first.path()), 0600u);
+    EXPECT_TRUE(std::filesystem::is_regular_file(second.path()));
+  }
+  EXPECT_FALSE(std::filesystem::exists(firstPath));
+
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const std::string folder = runtime.file("zelvaran") + "/";
+  const std::string orphan = folder + "mTemp-" + std::to_string(child) + "-0000beef.html";
+  const std::string living = folder + "mTemp-" + std::to_string(::getpid()) + "-0000cafe.html";
+  const std::string other = folder + "notes.html";
+  for (const std::string& path : {orphan, living, other}) testing::writeBytes(path, "x");
+  PrivatePageFile third;
+  EXPECT_FALSE(std::filesystem::exists(orphan));
+  EXPECT_TRUE(std::filesystem::exists(living));
+  EXPECT_TRUE(std::filesystem::exists(other));
 }
 
 TEST(PageFile, RefusesUnsafeDirectories) {
@@ -108,7 +139,7 @@ TEST(PageFile, RefusesUnsafeDirectories) {
     }
     ScopedEnvironment environment("XDG_RUNTIME_DIR", runtime);
     try {
-      pageFilePath();
+      PrivatePageFile page;
       ADD_FAILURE() << "accepted";
     } catch (const ReaderError& error) {
       EXPECT_NE(std::string(error.what()).find(c.expected), std::string::npos) << error.what();

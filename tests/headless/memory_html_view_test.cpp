@@ -72,6 +72,18 @@ TEST_F(MemoryHtmlViewTest, MissingFileShowsAPageWithABodyAndNoCells) {
   EXPECT_FALSE(view_.setInnerHtml("page_content", "x"));
 }
 
+TEST_F(MemoryHtmlViewTest, AFolderIsNoPage) {
+  for (const std::string& address : {std::string("/?id=11"), "file://" + dir_.file("") + "?id=3"}) {
+    SCOPED_TRACE(address);
+    try {
+      view_.navigate(address);
+      ADD_FAILURE() << "navigated";
+    } catch (const ReaderError& error) {
+      EXPECT_TRUE(std::string(error.what()).ends_with(" is a folder, not a page")) << error.what();
+    }
+  }
+}
+
 TEST_F(MemoryHtmlViewTest, LookupErrorsWithoutDocumentOrBody) {
   try {
     view_.setInnerHtml("google", "x");

@@ -120,7 +120,11 @@ check_output "$output" "installed sample"
 shopt -s nullglob
 caches=("$user_dir"/cache/zelvaran/_M-*.html)
 [[ ${#caches[@]} -eq 1 && -s ${caches[0]} ]] || fail "no menu cache in $user_dir/cache/zelvaran"
-grep -q "src=\"$root/usr/share/zelvaran/c_smartmenus.js\"" "$user_dir/run/zelvaran/mTemp.html" ||
+pages=("$user_dir"/run/zelvaran/*.html)
+[[ ${#pages[@]} -eq 0 ]] || fail "the reader left its page file: ${pages[*]}"
+as_user touch "$user_dir/run/start.html"
+reader --page-file "$user_dir/run/start.html" <<<"$actions" >/dev/null || fail "--page-file"
+grep -q "src=\"$root/usr/share/zelvaran/c_smartmenus.js\"" "$user_dir/run/start.html" ||
   fail "the start page does not take its scripts from the installed data folder"
 [[ $(listing) == "$before" ]] || fail "the reader wrote into the installed tree"
 

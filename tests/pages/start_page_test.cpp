@@ -56,6 +56,28 @@ TEST(MenuPage, EmptyCatalogueAndCycles) {
   EXPECT_THROW(buildMenuPage(*loop, 0), ReaderError);
 }
 
+// A tree deeper than the menu shows: its first levels, each a list in the
+// one above, and nothing below them; a cycle down there still stops the walk.
+TEST(MenuPage, ShowsTheFirstLevelsOfADeepTree) {
+  TempDir dir;
+  std::vector<TestGroup> chain;
+  for (int id = 1; id <= kMenuDepth + 8; ++id) {
+    chain.push_back({id, id - 1, "g" + std::to_string(id) + "x", 1, {}});
+  }
+  auto deep = makeCatalog(dir.path(), chain, {});
+  const std::string menu = buildMenuPage(*deep, 0);
+  EXPECT_EQ(countOf(menu, "<li>"), kMenuDepth);
+  EXPECT_EQ(countOf(menu, "</li>"), kMenuDepth);
+  EXPECT_EQ(countOf(menu, "<ul>"), kMenuDepth - 1);
+  EXPECT_EQ(countOf(menu, "<ul"), countOf(menu, "</ul>"));
+  EXPECT_NE(menu.find(">g" + std::to_string(kMenuDepth) + "x<"), std::string::npos);
+  EXPECT_EQ(menu.find(">g" + std::to_string(kMenuDepth + 1) + "x<"), std::string::npos);
+
+  chain.push_back({kMenuDepth + 4, kMenuDepth + 8, "loop", 2, {}});
+  auto looped = makeCatalog(dir.path(), chain, {});
+  EXPECT_THROW(buildMenuPage(*looped, 0), ReaderError);
+}
+
 TEST(MenuPage, EverySampleGroupOnce) {
   auto catalog = Catalog::open(std::string(ZELVARAN_TEST_DATA) + "/sample-catalog.sqlite", {});
   const std::string menu = buildMenuPage(*catalog, 0);
@@ -128,6 +150,15 @@ TEST_F(StartPage, ACacheWithoutThePolicyGetsItInItsHead) {
   const std::size_t policy = page.find("Content-Security-Policy");
   ASSERT_NE(policy, std::string::npos);
   EXPECT_EQ(page.find("Content-Security-Policy", policy + 1), std::string::npos);
+  EXPECT_NE(page.find(kContentSecurityPolicy), std::string::npos);
+
+  // One written while pages were files gets today's, which lets the menu
+  // scripts run from the program's own origin.
+  std::string old = buildMenuPage(*catalog_, 0);
+  old.replace(old.find(contentSecurityPolicyLine()), contentSecurityPolicyLine().size(),
+              filePagePolicyLine());
+  writeFile(cachePath_, old);
+  EXPECT_EQ(buildStartPage(settings_, indexPath_), page);
 }
 
 // The data folder and the page file go into links escaped, whatever their
@@ -169,20 +200,47 @@ TEST(FileIo, WholeFileRoundTripAndFailures) {
   EXPECT_TRUE(fileExists(file));
 }
 
-// A link planted at the cache's temporary name, as at any name the reader
-// writes, is not followed: its target stays as it was, the build fails once
-// and the next one, with the link gone, succeeds.
-TEST_F(StartPage, ALinkAtTheCachePartIsNotFollowed) {
+// A link planted at the cache's name is not followed: its target stays as it
+// was and the build fails, naming the link.
+TEST_F(StartPage, ALinkAtTheCacheNameIsNotFollowed) {
   const std::string victim = (dir_.path() / "victim").string();
   writeBytes(victim, "victim");
-  std::filesystem::create_symlink(victim, cachePath_ + ".part");
-  EXPECT_THROW(ensureMenuCache(*catalog_), ReaderError);
+  std::filesystem::create_symlink(victim, cachePath_);
+  try {
+    writeFile(cachePath_, "x");
+    ADD_FAILURE() << "wrote through the link";
+  } catch (const ReaderError& error) {
+    EXPECT_NE(std::string(error.what()).find("symbolic link"), std::string::npos) << error.what();
+  }
   EXPECT_EQ(readBytes(victim), "victim");
-  EXPECT_FALSE(std::filesystem::exists(cachePath_));
+}
 
-  ensureMenuCache(*catalog_);
-  EXPECT_EQ(readBytes(cachePath_), buildMenuPage(*catalog_, 0));
-  EXPECT_EQ(readBytes(victim), "victim");
+// Readers starting together on a folder without a menu cache all start: each
+// writes the cache whole under a name of its own and renames it into place.
+TEST_F(StartPage, ReadersMakingTheCacheTogetherAllSucceed) {
+  const std::string expected = buildMenuPage(*catalog_, 0);
+  for (int round = 0; round < 25; ++round) {
+    std::filesystem::remove(cachePath_);
+    std::vector<pid_t> children;
+    for (int i = 0; i < 4; ++i) {
+      const pid_t child = ::fork();
+      if (child == 0) {
+        try {
+          ensureMenuCache(*catalog_);
+          ::_exit(0);
+        } catch (...) {
+          ::_exit(1);
+        }
+      }
+      children.push_back(child);
+    }
+    for (const pid_t child : children) {
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+    }
+    ASSERT_EQ(readBytes(cachePath_), expected);
+  }
 }
 
 // What a call ended with: "" or the message of its ReaderError, or "hung"

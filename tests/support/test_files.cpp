@@ -1,6 +1,8 @@
 #include "tests/support/test_files.h"
 
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -30,6 +32,42 @@ std::string readBytes(const std::filesystem::path& file) {
 
 void writeBytes(const std::filesystem::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+}  // namespace zelvaran::testing
+
+namespace zelvaran::testing {
+
+std::string messageInChild(const std::function<void()>& call) {
+  int ends[2];
+  if (::pipe(ends) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ends[0]);
+    std::string message;
+    try {
+      call();
+    } catch (const std::exception& error) {
+      message = error.what();
+    }
+    const char* data = message.data();
+    std::size_t left = message.size();
+    while (left > 0) {
+      const ssize_t written = ::write(ends[1], data, left);
+      if (written <= 0) break;
+      data += written;
+      left -= static_cast<std::size_t>(written);
+    }
+    ::_exit(0);
+  }
+  ::close(ends[1]);
+  std::string message;
+  char chunk[512];
+  ssize_t got = 0;
+  while ((got = ::read(ends[0], chunk, sizeof chunk)) > 0) message.append(chunk, got);
+  ::close(ends[0]);
+  ::waitpid(child, nullptr, 0);
+  return message;
 }
 
 }  // namespace zelvaran::testing

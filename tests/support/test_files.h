@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace zelvaran::testing {
@@ -23,5 +24,14 @@ class TempDir {
 // The whole file as bytes ("" when it cannot be read), and the reverse.
 std::string readBytes(const std::filesystem::path& file);
 void writeBytes(const std::filesystem::path& file, const std::string& bytes);
+
+}  // namespace zelvaran::testing
+
+namespace zelvaran::testing {
+
+// Runs call in a child process (so that what it changes of the process, its
+// environment or its mounts, stays there) and gives the message of the
+// exception it threw, or "" when it returned.
+std::string messageInChild(const std::function<void()>& call);
 
 }  // namespace zelvaran::testing

@@ -149,14 +149,17 @@ TEST_F(RenderTool, BrowsesSearchesFollowsAResultAndComesBack) {
 
 // Every kind of action on several groups, pages and searches, byte for byte as
 // the tool has always printed it; "{DIR}" in the recorded lines stands for the
-// session's folder.
+// session's folder, "{PROGRAM}" for the tool's own (whose data/ has the
+// pages' pictures).
 TEST_F(RenderTool, ALongSessionPrintsTheRecordedLines) {
   const std::string folder = std::string(ZELVARAN_SOURCE_DIR) + "/tests/tools/session/";
   const ToolRun r = run(testing::readBytes(folder + "actions.jsonl"));
   EXPECT_EQ(r.status, 1) << r.err;  // the last action goes to a bad address
   const std::string expected = testing::readBytes(folder + "expected.jsonl");
   ASSERT_FALSE(expected.empty());
-  const std::string got = replaceAll(r.out, dir_.string(), "{DIR}");
+  const std::string program = fs::path(ZELVARAN_RENDER_EXE).parent_path().string() + "/";
+  const std::string got =
+      replaceAll(replaceAll(r.out, program, "{PROGRAM}"), dir_.string(), "{DIR}");
   const std::size_t at =
       std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first - got.begin();
   EXPECT_EQ(got.size(), expected.size());
@@ -202,7 +205,9 @@ TEST_F(RenderTool, FoldersWithAnyNameWork) {
   const std::string escapedPage = "run%20a%23%25%D9%81/mTemp.html";
   const std::size_t link = content.find(escapedPage + "?id=11");
   ASSERT_NE(link, std::string::npos) << content.substr(0, 2000);
-  EXPECT_NE(content.find("my%20data%20%231%25%D9%81/images/folder.gif"), std::string::npos);
+  // The pictures are the program's, never the catalogue folder's.
+  EXPECT_NE(content.find("/images/folder.gif"), std::string::npos);
+  EXPECT_EQ(content.find("my%20data%20%231%25%D9%81/images/"), std::string::npos);
   const std::size_t start = content.rfind('"', link) + 1;
   const std::string href = content.substr(start, content.find('"', link) - start);
   const ToolRun second = run("{\"activate\":{}}\n{\"navigate\":\"" + href + "\"}\n", data, page);
