@@ -44,13 +44,8 @@ int main(int argc, char** argv) {
   zelvaran::ReaderOptions options;
   options.appPath = QDir(QCoreApplication::applicationDirPath()).path().toStdString() + "/";
   try {
-    options.catalogSettings = zelvaran::findCatalogSettings(
-        options.appPath, commandLine.catalogue.toLocal8Bit().toStdString());
-    return zelvaran::runReader(app, options, errorBox);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "zelvaran: %s\n", e.what());
-    errorBox.showError(zelvaran::uiText(zelvaran::fatalErrorText()));
-    return 1;
+    return zelvaran::startReader(app, options, commandLine.catalogue.toLocal8Bit().toStdString(),
+                                 errorBox);
   } catch (...) {
     zelvaran::reportFatalFailure(errorBox, std::current_exception());
     return 1;

@@ -15,6 +15,7 @@
 #include "app/reader_application.h"
 #include "app/splash_screen.h"
 #include "catalog/catalog.h"
+#include "catalog/catalog_location.h"
 #include "catalog/catalog_settings.h"
 #include "catalog/page_file.h"
 #include "pages/start_page.h"
@@ -128,6 +129,17 @@ bool ReaderShell::failed() const {
 void ReaderShell::show() {
   backdrop_->show();
   backdrop_->activateWindow();
+}
+
+int startReader(ReaderApplication& app, ReaderOptions options, const std::string& catalogueArgument,
+                ErrorBox& errorBox) {
+  try {
+    options.catalogSettings = findCatalogSettings(options.appPath, catalogueArgument);
+  } catch (...) {
+    reportFatalFailure(errorBox, std::current_exception());
+    return 1;
+  }
+  return runReader(app, options, errorBox);
 }
 
 int runReader(ReaderApplication& app, const ReaderOptions& options, ErrorBox& errorBox) {

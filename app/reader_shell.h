@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "app/reader_options.h"
 
@@ -41,5 +42,12 @@ class ReaderShell {
 
 // The whole run: the shell, then the event loop. Returns the exit status.
 int runReader(ReaderApplication& app, const ReaderOptions& options, ErrorBox& errorBox);
+
+// The run of the program: the catalogue given on its command line
+// (catalogueArgument, empty when none) and the places that go with it, then
+// runReader. A failure before the reader starts shows the fixed box with its
+// cause in the details too, and gives status 1.
+int startReader(ReaderApplication& app, ReaderOptions options, const std::string& catalogueArgument,
+                ErrorBox& errorBox);
 
 }  // namespace zelvaran

@@ -1057,6 +1057,27 @@ TEST_F(WindowTest, AMissingCatalogueShowsTheFixedBoxOverTheSplash) {
   }
 }
 
+// A failure before the reader starts, such as a cache folder that cannot be
+// made, shows the fixed box with the cause and the place in its details.
+TEST_F(WindowTest, AFailureBeforeTheStartNamesItsCause) {
+  makeDataFolder();
+  const QString shelf = dir_.filePath(u("shelf"));
+  QDir().mkpath(shelf);
+  QFile::copy(dataPath(u("info.dat")),
+              shelf + u("/prayers.mdb"));  // its menu goes to the cache
+  QFile blocker(dir_.filePath(u("not-a-folder")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  const QByteArray cacheBefore = qgetenv("XDG_CACHE_HOME");
+  qputenv("XDG_CACHE_HOME", (blocker.fileName() + u("/cache")).toUtf8());
+  expectNoError_ = false;
+  EXPECT_EQ(startReader(*app, options(), (shelf + u("/prayers.mdb")).toStdString(), box_), 1);
+  qputenv("XDG_CACHE_HOME", cacheBefore);
+  ASSERT_EQ(box_.texts.size(), 1u);
+  EXPECT_EQ(box_.texts[0].toStdString(), fatalErrorText());
+  EXPECT_EQ(box_.details[0], u("Cannot create the menu cache folder ") + blocker.fileName() +
+                                 u("/cache: Not a directory"));
+}
+
 }  // namespace
 }  // namespace zelvaran
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "pages/html_text.h"
 #include "tests/support/test_catalog.h"
@@ -214,6 +215,52 @@ TEST_F(RenderTool, FoldersWithAnyNameWork) {
   ASSERT_EQ(second.status, 0) << second.err;
   EXPECT_EQ(number(second.lines[1], "currentId"), 11);
   EXPECT_NE(text(second.lines[1], "content").find("دعاهاي ابراهيم"), std::string::npos);
+}
+
+// Two readers at once, on different catalogues, each with a page file of its
+// own in the same private folder: neither ever shows the other's pages, and
+// both take their page files away when they end.
+TEST_F(RenderTool, TwoReadersAtOnceNeverShareAPage) {
+  const fs::path runtime = dir_ / "run";
+  fs::create_directory(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  fs::create_directory(dir_ / "other");
+  fs::rename(
+      testing::writeCatalogFile(dir_, {{7, 0, "zvother start", 1}, {12, 0, "zvother twelve", 2}},
+                                {{1, 12, "zvother prayer", "", 1}}),
+      dir_ / "other" / "info.dat");
+  std::string actions = "{\"activate\":{}}\n";
+  for (int i = 0; i < 150; ++i) actions += "{\"navigate\":\"?id=12\"}\n{\"navigate\":\"?id=7\"}\n";
+  std::ofstream(dir_ / "in.json") << actions;
+  const auto command = [&](const fs::path& data, const std::string& out) {
+    return "'" + std::string(ZELVARAN_RENDER_EXE) + "' '" + data.string() + "' < '" +
+           (dir_ / "in.json").string() + "' > '" + (dir_ / out).string() + "' 2>&1";
+  };
+  const std::string both = "XDG_RUNTIME_DIR='" + runtime.string() + "' sh -c \"" +
+                           command(dir_ / "data", "sample.json") + " & " +
+                           command(dir_ / "other", "other.json") + " & wait\"";
+  ASSERT_EQ(std::system(both.c_str()), 0);
+  for (const auto& [out, mine, theirs] :
+       {std::tuple{"sample.json", "ادعيه قرآني", "zvother"},
+        std::tuple{"other.json", "zvother start", "ادعيه قرآني"}}) {
+    SCOPED_TRACE(out);
+    std::istringstream lines(testing::readBytes(dir_ / out));
+    int count = 0;
+    std::string firstAddress;
+    for (std::string line; std::getline(lines, line); ++count) {
+      const Json state = Json::parse(line);
+      ASSERT_TRUE(state.at("error").is_null()) << line.substr(0, 300);
+      EXPECT_EQ(state.at("content").get<std::string>().find(theirs), std::string::npos);
+      if (count == 0) {
+        firstAddress = text(state, "address");
+        EXPECT_NE(state.at("content").get<std::string>().find(mine), std::string::npos);
+      }
+    }
+    EXPECT_EQ(count, 301);
+    EXPECT_EQ(firstAddress.rfind("file://" + (runtime / "zelvaran").string() + "/mTemp-", 0), 0u)
+        << firstAddress;
+  }
+  EXPECT_TRUE(fs::is_empty(runtime / "zelvaran"));
 }
 
 TEST_F(RenderTool, StopsAtTheFirstErrorAndRejectsMalformedInput) {
