@@ -58,6 +58,7 @@ void BackdropWindow::handleFatalError(std::exception_ptr failure) {
   failed_ = true;
   reportFatalFailure(errorBox_, failure);
   QCoreApplication::exit(1);
+  emit failedForGood();
 }
 
 bool BackdropWindow::event(QEvent* event) {

@@ -32,6 +32,10 @@ class BackdropWindow : public QWidget {
   void handleFatalError(std::exception_ptr failure);
   bool failed() const { return failed_; }
 
+ signals:
+  // The program has failed: the box has shown and the program is ending.
+  void failedForGood();
+
  protected:
   bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

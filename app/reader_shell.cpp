@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
@@ -13,6 +14,7 @@
 #include "app/error_box.h"
 #include "app/main_window.h"
 #include "app/reader_application.h"
+#include "app/reader_web_view.h"
 #include "app/splash_screen.h"
 #include "catalog/catalog.h"
 #include "catalog/catalog_location.h"
@@ -50,17 +52,22 @@ PreparedCatalogue prepareCatalogue(CatalogSettings settings, const std::string& 
 }
 
 // Runs the event loop without user input (the engine works, the splash
-// paints) until done() holds or the program is told to end.
-void runEventsUntil(const std::function<bool()>& done) {
-  if (done()) return;
-  QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
-  });
-  poll.start(5);
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
+// paints) until done() holds, looked at again whenever wake() is called from
+// a signal, or until the program is told to end.
+class QuietWait {
+ public:
+  explicit QuietWait(std::function<bool()> done) : done_(std::move(done)) {}
+  void wake() {
+    if (done_()) loop_.quit();
+  }
+  void run() {
+    if (!done_()) loop_.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+
+ private:
+  std::function<bool()> done_;
+  QEventLoop loop_;
+};
 
 }  // namespace
 
@@ -71,9 +78,9 @@ ReaderShell::ReaderShell(ReaderApplication& app, const ReaderOptions& options, E
   // Drawn now: the next steps hold the thread for a while.
   splash->repaint();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  QElapsedTimer shown;
-  shown.start();
-  const auto waitOver = [&] { return shown.elapsed() >= options.startWaitMs; };
+  QElapsedTimer sinceSplash;
+  sinceSplash.start();
+  const auto waitOver = [&] { return sinceSplash.elapsed() >= options.startWaitMs; };
 
   backdrop_ = std::make_unique<BackdropWindow>(app, errorBox);
   QFuture<PreparedCatalogue> opening;
@@ -93,8 +100,15 @@ ReaderShell::ReaderShell(ReaderApplication& app, const ReaderOptions& options, E
     QObject::connect(&progress, &QTimer::timeout, [&] {
       if (!opening.isFinished()) splash->showProgress();
     });
-    progress.start(std::max<int>(0, options.startWaitMs - static_cast<int>(shown.elapsed())));
-    runEventsUntil([&] { return opening.isFinished() || backdrop_->failed(); });
+    progress.start(std::max<int>(0, options.startWaitMs - static_cast<int>(sinceSplash.elapsed())));
+    QuietWait opened([&] { return opening.isFinished() || backdrop_->failed(); });
+    QFutureWatcher<PreparedCatalogue> watcher;
+    // The watcher is the connections' context: they go with this wait.
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &watcher, [&] { opened.wake(); });
+    QObject::connect(backdrop_.get(), &BackdropWindow::failedForGood, &watcher,
+                     [&] { opened.wake(); });
+    watcher.setFuture(opening);
+    opened.run();
     if (backdrop_->failed()) {
       opening.waitForFinished();
     } else {
@@ -102,9 +116,18 @@ ReaderShell::ReaderShell(ReaderApplication& app, const ReaderOptions& options, E
       if (prepared.failure) std::rethrow_exception(prepared.failure);
       mainWindow_->attachCatalogue(std::move(prepared.catalog), pageFile);
       // The start page loads into the hidden window: showing it shows the page.
-      mainWindow_->view().preload(pageFile);
-      runEventsUntil(
-          [&] { return (waitOver() && !mainWindow_->view().preloading()) || backdrop_->failed(); });
+      ReaderWebView& view = mainWindow_->view();
+      view.preload(pageFile);
+      QuietWait ready([&] { return (waitOver() && !view.preloading()) || backdrop_->failed(); });
+      QTimer waited;
+      waited.setSingleShot(true);
+      // The timer is the connections' context: they go with this wait.
+      QObject::connect(&waited, &QTimer::timeout, &waited, [&] { ready.wake(); });
+      waited.start(std::max<int>(0, options.startWaitMs - static_cast<int>(sinceSplash.elapsed())));
+      QObject::connect(&view, &ReaderWebView::preloadFinished, &waited, [&] { ready.wake(); });
+      QObject::connect(backdrop_.get(), &BackdropWindow::failedForGood, &waited,
+                       [&] { ready.wake(); });
+      ready.run();
     }
   } catch (...) {
     if (opening.isValid()) opening.waitForFinished();

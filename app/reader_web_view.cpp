@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QPointer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -165,7 +164,7 @@ void ReaderWebView::loadUrl(const QUrl& url) {
 void ReaderWebView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
   if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) return;
   takenInPlace_.removeOne(info.url());
-  preloading_ = false;
+  if (std::exchange(preloading_, false)) emit preloadFinished();
   // Stopped before anything was shown (a link shown in place, a navigation
   // the containment refused, a load another one replaced): the document on
   // display is still the one there was, and nothing is reported.
@@ -209,24 +208,22 @@ void ReaderWebView::showInPlace(const QUrl& url) {
   const int navigation = ++navigation_;
   // The address goes in as a load would hand it to the engine.
   QJsonArray args{QString::fromLatin1(url.toEncoded())};
-  // The answer may come while the view goes (the page outlives it briefly):
-  // then there is nothing left to show anything in.
-  const QPointer<ReaderWebView> self(this);
-  page()->runJavaScript(QLatin1String(kTakeAddress) + jsonText(args) + QStringLiteral(")"),
-                        [self, navigation, url](const QVariant& answer) {
-                          if (!self || navigation != self->navigation_)
-                            return;  // gone, or a newer one took over
-                          const QString href = answer.toString();
-                          if (href.isEmpty()) {
-                            self->loadUrl(url);
-                            return;
-                          }
-                          // The engine's own form of the address, as url() gives it after a load.
-                          self->inPlaceAddress_ =
-                              toFileUrl(QUrl(href)).toString(QUrl::FullyEncoded);
-                          self->resetPending_ = true;
-                          if (self->pageLoaded_) self->pageLoaded_();
-                        });
+  page()->runJavaScript(
+      QLatin1String(kTakeAddress) + jsonText(args) + QStringLiteral(")"),
+      [this, alive = std::weak_ptr<const bool>(alive_), navigation, url](const QVariant& answer) {
+        // The view went (its page, a child, answers while it goes), the
+        // document went with no answer, or a newer navigation took over.
+        if (alive.expired() || !answer.isValid() || navigation != navigation_) return;
+        const QString href = answer.toString();
+        if (href.isEmpty()) {
+          loadUrl(url);
+          return;
+        }
+        // The engine's own form of the address, as url() gives it after a load.
+        inPlaceAddress_ = toFileUrl(QUrl(href)).toString(QUrl::FullyEncoded);
+        resetPending_ = true;
+        if (pageLoaded_) pageLoaded_();
+      });
 }
 
 std::string ReaderWebView::currentAddress() const {
@@ -279,9 +276,9 @@ void ReaderWebView::flush() {
   }
   const QString script = QLatin1String(kBatchHead) + calls.join(QLatin1Char(',')) +
                          QStringLiteral("];})(") + jsonText(args) + QStringLiteral(")");
-  const QPointer<ReaderWebView> self(this);
-  page()->runJavaScript(script, [self, answersFor](const QVariant& result) {
-    if (!self) return;  // the view went while the script ran
+  page()->runJavaScript(script, [this, alive = std::weak_ptr<const bool>(alive_),
+                                 answersFor](const QVariant& result) {
+    if (alive.expired()) return;  // the view went while the script ran
     // No answer means the document went away before the script ran (a newer
     // navigation); the next render fills the new one.
     const QVariantList answers = result.toList();
@@ -289,10 +286,10 @@ void ReaderWebView::flush() {
       if (answersFor[i].isNull()) continue;
       const QString answer = answers[i].toString();
       if (answer == QLatin1String("found")) {
-        if (!answersFor[i].isEmpty()) emit self->innerHtmlSet(answersFor[i]);
+        if (!answersFor[i].isEmpty()) emit innerHtmlSet(answersFor[i]);
       } else if (answer == QLatin1String("nodoc") || answer == QLatin1String("nobody")) {
         const char* message = answer == QLatin1String("nodoc") ? kNoDocumentError : kNoBodyError;
-        if (self->failure_) self->failure_(std::make_exception_ptr(ReaderError(message)));
+        if (failure_) failure_(std::make_exception_ptr(ReaderError(message)));
         return;
       }
     }

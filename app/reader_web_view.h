@@ -9,6 +9,7 @@
 #include <QWebEngineView>
 #include <exception>
 #include <functional>
+#include <memory>
 
 #include "reader/html_view.h"
 
@@ -71,6 +72,8 @@ class ReaderWebView : public QWebEngineView, public HtmlView {
  signals:
   // An element's inner HTML has been set in the document on display.
   void innerHtmlSet(const QString& elementId);
+  // The preload has finished (loaded or not).
+  void preloadFinished();
 
  private:
   // The page file as the last load showed it.
@@ -110,6 +113,12 @@ class ReaderWebView : public QWebEngineView, public HtmlView {
   QStringList answersFor_;
   QJsonArray arguments_;
   QTimer flushTimer_;
+
+  // Gone with this view's own members, before the base class deletes the
+  // children (the containment and its page, which answers the scripts still
+  // running as it goes): a script's answer that finds it expired touches
+  // nothing. A QPointer would still hold then.
+  std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace zelvaran

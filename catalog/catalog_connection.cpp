@@ -30,7 +30,10 @@ CatalogConnection::CatalogConnection(sqlite3* db) : db_(db), statements_(db) {}
 
 CatalogConnection::~CatalogConnection() {
   statements_.clear();
-  if (db_) sqlite3_close(db_);
+  // A statement still lent out (its lease outlives the connection) keeps the
+  // database until it is given back and finalized; a plain close would fail
+  // and leak it.
+  if (db_) sqlite3_close_v2(db_);
 }
 
 std::string CatalogConnection::declaredType(const std::string& table,

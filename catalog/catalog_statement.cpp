@@ -53,12 +53,16 @@ CatalogStatement::CatalogStatement(sqlite3* db, std::string sql, bool keptForReu
     : db_(db), sql_(std::move(sql)) {
   const char* tail = nullptr;
   const unsigned flags = keptForReuse ? SQLITE_PREPARE_PERSISTENT : 0;
-  if (sqlite3_prepare_v3(db_, sql_.c_str(), static_cast<int>(sql_.size()), flags, &statement_,
-                         &tail) != SQLITE_OK ||
-      statement_ == nullptr) {
-    const std::string reason = sqlite3_errmsg(db_);
+  sqlite3_mutex* connection = sqlite3_db_mutex(db_);
+  sqlite3_mutex_enter(connection);  // the error text is this call's (see step)
+  const int prepared = sqlite3_prepare_v3(db_, sql_.c_str(), static_cast<int>(sql_.size()), flags,
+                                          &statement_, &tail);
+  const std::string reason = prepared == SQLITE_OK ? std::string() : sqlite3_errmsg(db_);
+  sqlite3_mutex_leave(connection);
+  if (prepared != SQLITE_OK || statement_ == nullptr) {
     sqlite3_finalize(statement_);
-    throw CatalogError("The catalogue refused the query \"" + sql_ + "\": " + reason);
+    throw CatalogError("The catalogue refused the query \"" + sql_ +
+                       "\": " + (reason.empty() ? "it holds no statement" : reason));
   }
   if (tail && std::string_view(tail).find_first_not_of(" \t\r\n;") != std::string_view::npos) {
     sqlite3_finalize(statement_);
@@ -84,10 +88,18 @@ void CatalogStatement::bindText(int parameter, std::string_view value) {
 }
 
 bool CatalogStatement::step() {
+  // The connection is shared by two threads: its error text is read before
+  // the other one can run a statement and replace it.
+  sqlite3_mutex* connection = sqlite3_db_mutex(db_);
+  sqlite3_mutex_enter(connection);
   const int result = sqlite3_step(statement_);
-  if (result == SQLITE_ROW) return true;
-  if (result == SQLITE_DONE) return false;
-  throw CatalogError("The catalogue failed while running \"" + sql_ + "\": " + sqlite3_errmsg(db_));
+  if (result == SQLITE_ROW || result == SQLITE_DONE) {
+    sqlite3_mutex_leave(connection);
+    return result == SQLITE_ROW;
+  }
+  const std::string reason = sqlite3_errmsg(db_);
+  sqlite3_mutex_leave(connection);
+  throw CatalogError("The catalogue failed while running \"" + sql_ + "\": " + reason);
 }
 
 void CatalogStatement::reset() {
@@ -138,35 +150,49 @@ int CatalogStatement::integer(int column, std::string_view columnName) const {
   }
 }
 
-StatementCache::Lease::Lease(StatementCache& cache, std::unique_ptr<CatalogStatement> statement)
-    : cache_(&cache), statement_(std::move(statement)) {}
+StatementCache::Lease::Lease(std::shared_ptr<Shelf> shelf,
+                             std::unique_ptr<CatalogStatement> statement)
+    : shelf_(std::move(shelf)), statement_(std::move(statement)) {}
 
 StatementCache::Lease::~Lease() {
-  if (statement_) cache_->giveBack(std::move(statement_));
+  if (statement_) shelf_->giveBack(std::move(statement_));
 }
+
+StatementCache::StatementCache(sqlite3* db) : db_(db), shelf_(std::make_shared<Shelf>()) {}
 
 StatementCache::Lease StatementCache::lend(const std::string& sql) {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto idle = idle_.find(sql);
-    if (idle != idle_.end() && !idle->second.empty()) {
+    std::lock_guard<std::mutex> lock(shelf_->mutex);
+    auto idle = shelf_->idle.find(sql);
+    if (idle != shelf_->idle.end() && !idle->second.empty()) {
       std::unique_ptr<CatalogStatement> statement = std::move(idle->second.back());
       idle->second.pop_back();
-      return Lease(*this, std::move(statement));
+      ++shelf_->lent;
+      return Lease(shelf_, std::move(statement));
     }
   }
-  return Lease(*this, std::make_unique<CatalogStatement>(db_, sql, true));
+  auto statement = std::make_unique<CatalogStatement>(db_, sql, true);
+  std::lock_guard<std::mutex> lock(shelf_->mutex);
+  ++shelf_->lent;
+  return Lease(shelf_, std::move(statement));
 }
 
-void StatementCache::giveBack(std::unique_ptr<CatalogStatement> statement) {
+void StatementCache::Shelf::giveBack(std::unique_ptr<CatalogStatement> statement) {
   statement->reset();
-  std::lock_guard<std::mutex> lock(mutex_);
-  idle_[statement->sqlText()].push_back(std::move(statement));
+  std::lock_guard<std::mutex> lock(mutex);
+  --lent;
+  if (open) idle[statement->sqlText()].push_back(std::move(statement));
 }
 
 void StatementCache::clear() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  idle_.clear();
+  std::lock_guard<std::mutex> lock(shelf_->mutex);
+  shelf_->open = false;
+  shelf_->idle.clear();
+}
+
+int StatementCache::lentOut() const {
+  std::lock_guard<std::mutex> lock(shelf_->mutex);
+  return shelf_->lent;
 }
 
 }  // namespace zelvaran

@@ -58,11 +58,16 @@ class CatalogStatement {
 // The statements of the catalogue's fixed questions, prepared once and lent
 // out. A statement in use by one caller is never lent to another (a second
 // caller, on another thread or inside the first one's loop, gets its own).
+// A lease keeps the shelf it goes back to alive, so that it may outlive the
+// cache; the connection closes with sqlite3_close_v2, which waits for the last
+// statement still out.
 class StatementCache {
+  struct Shelf;
+
  public:
   class Lease {
    public:
-    Lease(StatementCache& cache, std::unique_ptr<CatalogStatement> statement);
+    Lease(std::shared_ptr<Shelf> shelf, std::unique_ptr<CatalogStatement> statement);
     ~Lease();
     Lease(Lease&&) = default;
     Lease& operator=(Lease&&) = delete;
@@ -70,21 +75,29 @@ class StatementCache {
     CatalogStatement& operator*() const { return *statement_; }
 
    private:
-    StatementCache* cache_;
+    std::shared_ptr<Shelf> shelf_;
     std::unique_ptr<CatalogStatement> statement_;
   };
 
-  explicit StatementCache(sqlite3* db) : db_(db) {}
+  explicit StatementCache(sqlite3* db);
   Lease lend(const std::string& sql);
-  // Finalizes every statement not lent out; the database may close after.
+  // Finalizes every statement not lent out; statements given back later are
+  // finalized then.
   void clear();
+  // How many statements are lent out now.
+  int lentOut() const;
 
  private:
-  void giveBack(std::unique_ptr<CatalogStatement> statement);
+  struct Shelf {
+    std::mutex mutex;
+    bool open = true;  // false once cleared: what comes back is finalized
+    int lent = 0;
+    std::unordered_map<std::string, std::vector<std::unique_ptr<CatalogStatement>>> idle;
+    void giveBack(std::unique_ptr<CatalogStatement> statement);
+  };
 
   sqlite3* db_;
-  std::mutex mutex_;
-  std::unordered_map<std::string, std::vector<std::unique_ptr<CatalogStatement>>> idle_;
+  std::shared_ptr<Shelf> shelf_;
 };
 
 }  // namespace zelvaran

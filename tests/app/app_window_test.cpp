@@ -1043,6 +1043,23 @@ TEST_F(WindowTest, TheMainWindowStaysAboveItsBackdrop) {
   }
 }
 
+// The windows may go while a page shown in place, or an element change,
+// waits for the answer of its script: the answers find nothing to touch and
+// start no load (AddressSanitizer, under make asan, sees no use of the gone
+// view).
+TEST_F(WindowTest, TheWindowsMayGoWhileAScriptsAnswerIsOnItsWay) {
+  makeDataFolder();
+  start();
+  ASSERT_TRUE(view().isVisible());
+  view().navigate(main().reader().indexPath() + "?id=40");
+  view().setInnerHtml("page_content", "<b>gone</b>");
+  QMetaObject::invokeMethod(
+      app, [this] { shell_.reset(); }, Qt::QueuedConnection);
+  pause(1000);
+  EXPECT_EQ(shell_, nullptr);
+  EXPECT_TRUE(box_.texts.empty());
+}
+
 TEST_F(WindowTest, AMissingCatalogueShowsTheFixedBoxOverTheSplash) {
   makeDataFolder(QString(), false);
   expectNoError_ = false;

@@ -345,3 +345,24 @@ TEST_F(CatalogQueryRules, UnknownColumnsAndRefusedStatementsAreErrors) {
 
 }  // namespace
 }  // namespace zelvaran
+
+namespace zelvaran {
+namespace {
+
+// A statement lent out when its connection goes is given back safely later,
+// and the database closes then (AddressSanitizer sees no use after free and
+// no leak).
+TEST(StatementCache, ALeaseMayOutliveItsConnection) {
+  std::unique_ptr<CatalogConnection> connection =
+      CatalogConnection::open(testing::sampleSqlitePath());
+  auto lease = std::make_unique<StatementCache::Lease>(
+      connection->statements().lend("SELECT count(*) FROM prayer2"));
+  EXPECT_EQ(connection->statements().lentOut(), 1);
+  ASSERT_TRUE((*lease)->step());
+  EXPECT_EQ((*lease)->integerValue(0), 493);
+  connection.reset();
+  lease.reset();
+}
+
+}  // namespace
+}  // namespace zelvaran
