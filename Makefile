@@ -4,7 +4,7 @@ BUILD ?= build
 TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test package bench asan clean
+.PHONY: deps build run test package bench asan tsan clean
 
 deps:
 	@tools/install-deps.sh
@@ -41,5 +41,14 @@ asan: deps
 	ASAN_OPTIONS=new_delete_type_mismatch=0 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-webengine.supp \
 	  ctest --test-dir $(BUILD)-asan --output-on-failure -j $(JOBS) -R WindowTest
 
+# The threads of the core (the search index is built beside the reader on the
+# same catalogue connection) under ThreadSanitizer: every test but the
+# windows', whose browser engine is not built for it.
+tsan: deps
+	cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=Debug -DZELVARAN_TSAN=ON -DZELVARAN_BUILD_APP=OFF
+	cmake --build $(BUILD)-tsan -j $(JOBS)
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  ctest --test-dir $(BUILD)-tsan --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-tsan

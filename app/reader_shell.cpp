@@ -28,12 +28,6 @@ static void initArtwork() { Q_INIT_RESOURCE(artwork); }
 namespace zelvaran {
 namespace {
 
-// The worker's part of the start: the open catalogue, or why it failed.
-struct PreparedCatalogue {
-  std::unique_ptr<Catalog> catalog;
-  std::exception_ptr failure;
-};
-
 // Opens the catalogue, makes its menu cache when there is none and writes the
 // start page, all of which activation would otherwise do with the window up.
 // The catalogue is used on this thread only until it is handed over.
@@ -80,7 +74,9 @@ ReaderShell::ReaderShell(ReaderApplication& app, const ReaderOptions& options, E
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   QElapsedTimer sinceSplash;
   sinceSplash.start();
-  const auto waitOver = [&] { return sinceSplash.elapsed() >= options.startWaitMs; };
+  const auto waitLeft = [&] {
+    return std::max<int>(0, options.startWaitMs - static_cast<int>(sinceSplash.elapsed()));
+  };
 
   backdrop_ = std::make_unique<BackdropWindow>(app, errorBox);
   QFuture<PreparedCatalogue> opening;
@@ -88,8 +84,7 @@ ReaderShell::ReaderShell(ReaderApplication& app, const ReaderOptions& options, E
     const CatalogSettings settings =
         options.catalogSettings.value_or(makeCatalogSettings(options.appPath));
     pageFile_ = std::make_unique<PrivatePageFile>();
-    const std::string pageFile = pageFile_->path();
-    opening = QtConcurrent::run(prepareCatalogue, settings, pageFile);
+    opening = QtConcurrent::run(prepareCatalogue, settings, pageFile_->path());
 
     mainWindow_ = std::make_unique<MainWindow>(options, *backdrop_, errorBox);
     backdrop_->setMainWindow(mainWindow_.get());
@@ -100,40 +95,55 @@ ReaderShell::ReaderShell(ReaderApplication& app, const ReaderOptions& options, E
     QObject::connect(&progress, &QTimer::timeout, [&] {
       if (!opening.isFinished()) splash->showProgress();
     });
-    progress.start(std::max<int>(0, options.startWaitMs - static_cast<int>(sinceSplash.elapsed())));
-    QuietWait opened([&] { return opening.isFinished() || backdrop_->failed(); });
-    QFutureWatcher<PreparedCatalogue> watcher;
-    // The watcher is the connections' context: they go with this wait.
-    QObject::connect(&watcher, &QFutureWatcherBase::finished, &watcher, [&] { opened.wake(); });
-    QObject::connect(backdrop_.get(), &BackdropWindow::failedForGood, &watcher,
-                     [&] { opened.wake(); });
-    watcher.setFuture(opening);
-    opened.run();
+    progress.start(waitLeft());
+    waitForCatalogue(opening);
     if (backdrop_->failed()) {
       opening.waitForFinished();
     } else {
       PreparedCatalogue prepared = opening.takeResult();
       if (prepared.failure) std::rethrow_exception(prepared.failure);
-      mainWindow_->attachCatalogue(std::move(prepared.catalog), pageFile);
-      // The start page loads into the hidden window: showing it shows the page.
-      ReaderWebView& view = mainWindow_->view();
-      view.preload(pageFile);
-      QuietWait ready([&] { return (waitOver() && !view.preloading()) || backdrop_->failed(); });
-      QTimer waited;
-      waited.setSingleShot(true);
-      // The timer is the connections' context: they go with this wait.
-      QObject::connect(&waited, &QTimer::timeout, &waited, [&] { ready.wake(); });
-      waited.start(std::max<int>(0, options.startWaitMs - static_cast<int>(sinceSplash.elapsed())));
-      QObject::connect(&view, &ReaderWebView::preloadFinished, &waited, [&] { ready.wake(); });
-      QObject::connect(backdrop_.get(), &BackdropWindow::failedForGood, &waited,
-                       [&] { ready.wake(); });
-      ready.run();
+      mainWindow_->attachCatalogue(std::move(prepared.catalog), pageFile_->path());
+      preloadStartPage(waitLeft);
     }
   } catch (...) {
     if (opening.isValid()) opening.waitForFinished();
     app.handleFailure(std::current_exception());
   }
   splash->hide();
+}
+
+void ReaderShell::waitForCatalogue(const QFuture<PreparedCatalogue>& opening) {
+  QuietWait opened([&] { return opening.isFinished() || backdrop_->failed(); });
+  QFutureWatcher<PreparedCatalogue> watcher;
+  // The watcher is the connections' context: they go with this wait.
+  QObject::connect(&watcher, &QFutureWatcherBase::finished, &watcher, [&] { opened.wake(); });
+  QObject::connect(backdrop_.get(), &BackdropWindow::failedForGood, &watcher,
+                   [&] { opened.wake(); });
+  watcher.setFuture(opening);
+  opened.run();
+}
+
+void ReaderShell::preloadStartPage(const std::function<int()>& waitLeft) {
+  // The start page loads into the hidden window: showing it shows the page.
+  ReaderWebView& view = mainWindow_->view();
+  view.preload(pageFile_->path());
+  QuietWait ready([&] { return (waitLeft() == 0 && !view.preloading()) || backdrop_->failed(); });
+  QTimer waited;
+  waited.setSingleShot(true);
+  waited.setTimerType(Qt::PreciseTimer);
+  // The timer is the connections' context: they go with this wait. A timer
+  // may fire a little early: then it waits out the rest.
+  QObject::connect(&waited, &QTimer::timeout, &waited, [&] {
+    if (waitLeft() > 0) {
+      waited.start(waitLeft());
+      return;
+    }
+    ready.wake();
+  });
+  waited.start(waitLeft());
+  QObject::connect(&view, &ReaderWebView::preloadFinished, &waited, [&] { ready.wake(); });
+  QObject::connect(backdrop_.get(), &BackdropWindow::failedForGood, &waited, [&] { ready.wake(); });
+  ready.run();
 }
 
 ReaderShell::~ReaderShell() {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QFuture>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,6 +16,13 @@ class ReaderApplication;
 class SplashScreen;
 class BackdropWindow;
 class PrivatePageFile;
+class Catalog;
+
+// The worker's part of the start: the open catalogue, or why it failed.
+struct PreparedCatalogue {
+  std::unique_ptr<Catalog> catalog;
+  std::exception_ptr failure;
+};
 
 // The reader's windows, started while the splash shows: the catalogue opens
 // on a worker thread (its menu cache made and the start page written there
@@ -35,6 +45,14 @@ class ReaderShell {
   MainWindow& mainWindow() { return *mainWindow_; }
 
  private:
+  // Runs the events without user input until the catalogue is open or the
+  // program has failed.
+  void waitForCatalogue(const QFuture<PreparedCatalogue>& opening);
+  // Loads the start page into the hidden window and runs the events without
+  // user input until it is loaded and nothing is left of the start wait
+  // (waitLeft() == 0), or the program has failed.
+  void preloadStartPage(const std::function<int()>& waitLeft);
+
   std::unique_ptr<PrivatePageFile> pageFile_;  // first made, last gone: the windows show it
   std::unique_ptr<BackdropWindow> backdrop_;
   std::unique_ptr<MainWindow> mainWindow_;

@@ -34,6 +34,9 @@ TEST(PageTemplate, LineCountsAndLineEnds) {
   EXPECT_TRUE(
       templateHead().ends_with("\t\t<td valign=\"top\" width=\"151px\" bgcolor=\"#faf3d6\">\r\n"));
   EXPECT_EQ(templateTail().rfind("\t\t</td>\r\n", 0), 0u);
+  // The head carries the page's policy as its sixth line.
+  EXPECT_EQ(templateHead().find("\r\n" + std::string(contentSecurityPolicyLine()) + "\r\n"),
+            templateHead().find("<META HTTP-EQUIV=\"Content-Security-Policy\"") - 3);
 }
 
 TEST_F(PageFixture, MenuPageOfTheTreeMatchesTheGoldenFile) {
