@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <iostream>
 
-#include "catalog/codec.h"
+#include "text/codec.h"
 
 namespace zelvaran {
 

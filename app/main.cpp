@@ -11,7 +11,7 @@
 #include "app/error_box.h"
 #include "app/reader_application.h"
 #include "app/reader_shell.h"
-#include "catalog/catalog_location.h"
+#include "places/catalog_location.h"
 
 int main(int argc, char** argv) {
   if (const auto status = zelvaran::answerOnTerminal(argc, argv)) return *status;

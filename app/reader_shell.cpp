@@ -17,9 +17,9 @@
 #include "app/reader_web_view.h"
 #include "app/splash_screen.h"
 #include "catalog/catalog.h"
-#include "catalog/catalog_location.h"
+#include "places/catalog_location.h"
 #include "catalog/catalog_settings.h"
-#include "catalog/page_file.h"
+#include "places/page_file.h"
 #include "pages/start_page.h"
 
 // The pictures are linked in from a static library: register them by hand.
@@ -35,7 +35,8 @@ PreparedCatalogue prepareCatalogue(CatalogSettings settings, const std::string& 
   PreparedCatalogue prepared;
   try {
     const std::string path = catalogFilePath(settings);
-    prepared.catalog = Catalog::open(path, std::move(settings));
+    prepared.catalog =
+        Catalog::open(path, std::move(settings), jetReaderProgram(executableDirectory()));
     ensureMenuCache(*prepared.catalog);
     writeStartPage(prepared.catalog->settings(), pageFile);
   } catch (...) {

@@ -11,7 +11,7 @@
 #include "app/error_box.h"
 #include "app/reader_scheme.h"
 #include "app/web_containment.h"
-#include "catalog/catalog_error.h"
+#include "text/reader_error.h"
 #include "pages/page_address.h"
 
 namespace zelvaran {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "catalog/catalog_connection.h"
+#include "places/catalog_location.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ double maxRssMiB(int who) {
 void BM_OpenMediumJet(benchmark::State& state) {
   const std::string path = mediumPath("mdb");
   for (auto _ : state) {
-    auto connection = zelvaran::CatalogConnection::open(path);
+    auto connection = zelvaran::CatalogConnection::open(
+        path, zelvaran::jetReaderProgram(zelvaran::executableDirectory()));
     benchmark::DoNotOptimize(connection.get());
   }
   state.counters["self_maxrss_MiB"] = maxRssMiB(RUSAGE_SELF);
@@ -53,7 +55,8 @@ BENCHMARK(BM_MdbExportBothTables)->Unit(benchmark::kMillisecond)->UseRealTime()-
 void BM_OpenMediumSqlite(benchmark::State& state) {
   const std::string path = mediumPath("sqlite");
   for (auto _ : state) {
-    auto connection = zelvaran::CatalogConnection::open(path);
+    auto connection = zelvaran::CatalogConnection::open(
+        path, zelvaran::jetReaderProgram(zelvaran::executableDirectory()));
     benchmark::DoNotOptimize(connection.get());
   }
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "catalog/ascii_text.h"
+#include "text/ascii_text.h"
 #include "catalog/catalog_connection.h"
 #include "catalog/catalog_statement.h"
 
@@ -62,8 +62,9 @@ Catalog::Questions::Questions(const CatalogSettings& s) {
   prayerAt = prayers + "rowid = ?1";
 }
 
-std::unique_ptr<Catalog> Catalog::open(const std::string& path, CatalogSettings settings) {
-  auto connection = CatalogConnection::open(path, settings);
+std::unique_ptr<Catalog> Catalog::open(const std::string& path, CatalogSettings settings,
+                                       const std::string& jetReader) {
+  auto connection = CatalogConnection::open(path, settings, jetReader);
   auto catalog = std::make_unique<Catalog>(std::move(connection), std::move(settings));
   // Counted now, while the catalogue opens, rather than on the first page.
   catalog->prayerCounts();

@@ -64,9 +64,11 @@ struct PrayerPage {
 // built).
 class Catalog {
  public:
-  // Opens the Jet 4 or SQLite file at path with the names of settings; throws
-  // CatalogError naming the file and what is wrong.
-  static std::unique_ptr<Catalog> open(const std::string& path, CatalogSettings settings);
+  // Opens the Jet 4 or SQLite file at path with the names of settings, a Jet
+  // file through the reading program jetReader (see CatalogConnection::open);
+  // throws CatalogError naming the file and what is wrong.
+  static std::unique_ptr<Catalog> open(const std::string& path, CatalogSettings settings,
+                                       const std::string& jetReader = {});
 
   Catalog(std::unique_ptr<CatalogConnection> connection, CatalogSettings settings);
   ~Catalog();

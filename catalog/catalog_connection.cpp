@@ -5,13 +5,12 @@
 
 #include <array>
 
-#include "catalog/catalog_error.h"
-#include "catalog/catalog_location.h"
+#include "text/reader_error.h"
 #include "catalog/catalog_settings.h"
-#include "catalog/child_reader.h"
-#include "catalog/file_kind.h"
-#include "catalog/memory_store.h"
-#include "catalog/sqlite_reader.h"
+#include "import/child_reader.h"
+#include "import/file_kind.h"
+#include "import/memory_store.h"
+#include "import/sqlite_reader.h"
 
 namespace zelvaran {
 namespace {
@@ -47,22 +46,26 @@ std::string CatalogConnection::declaredType(const std::string& table,
   return type;
 }
 
-std::unique_ptr<CatalogConnection> CatalogConnection::open(const std::string& path) {
-  return open(path, CatalogSettings{});
+std::unique_ptr<CatalogConnection> CatalogConnection::open(const std::string& path,
+                                                           const std::string& jetReader) {
+  return open(path, CatalogSettings{}, jetReader);
 }
 
 std::unique_ptr<CatalogConnection> CatalogConnection::open(const std::string& path,
-                                                           const CatalogSettings& settings) {
+                                                           const CatalogSettings& settings,
+                                                           const std::string& jetReader) {
   const CatalogFileKind kind = detectCatalogFileKind(path);
   const std::array<std::string, 2> tables = {settings.groupTable, settings.prayerTable};
   MemoryStore store(path);
   if (kind == CatalogFileKind::Jet4) {
     // libmdb trusts the file it reads; a damaged one may crash it or send it
-    // round in circles, so a program of its own reads it (catalog/jet_reader_main.cpp).
+    // round in circles, so a program of its own reads it (jet_reader/).
+    if (jetReader.empty()) {
+      throw CatalogError("The catalogue " + path + " is a Jet file, and no program to read it was given");
+    }
     ChildReadLimits limits;
     limits.maxBytes = plausibleOutput(path);
-    readInChildProgram(path, {jetReaderProgram(executableDirectory()), path, tables[0], tables[1]},
-                       store, limits);
+    readInChildProgram(path, {jetReader, path, tables[0], tables[1]}, store, limits);
   } else {
     readSqliteTables(path, tables, store);
   }

@@ -17,12 +17,15 @@ class CatalogConnection {
  public:
   // Opens the Jet 4 or SQLite file at path: loads the group and prayer tables
   // (every column, in file order) into memory and indexes the ids and the
-  // groups' parent column. Throws CatalogError naming the file and what is
-  // wrong.
-  static std::unique_ptr<CatalogConnection> open(const std::string& path);
+  // groups' parent column. A Jet file is read by the program jetReader (see
+  // jet_reader/), which whoever opens the catalogue hands over. Throws
+  // CatalogError naming the file and what is wrong.
+  static std::unique_ptr<CatalogConnection> open(const std::string& path,
+                                                 const std::string& jetReader = {});
   // The same, with the table and column names of settings.
   static std::unique_ptr<CatalogConnection> open(const std::string& path,
-                                                 const CatalogSettings& settings);
+                                                 const CatalogSettings& settings,
+                                                 const std::string& jetReader = {});
 
   ~CatalogConnection();
   CatalogConnection(const CatalogConnection&) = delete;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "catalog/catalog_error.h"
+#include "text/reader_error.h"
 
 namespace zelvaran {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "catalog/catalog_error.h"
-#include "catalog/integer_text.h"
+#include "text/reader_error.h"
+#include "text/integer_text.h"
 
 namespace zelvaran {
 

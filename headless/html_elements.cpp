@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "catalog/ascii_text.h"
+#include "text/ascii_text.h"
 
 namespace zelvaran {
 namespace {

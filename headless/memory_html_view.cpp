@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "catalog/catalog_error.h"
+#include "text/reader_error.h"
 #include "headless/html_elements.h"
 #include "pages/page_address.h"
 

@@ -4,10 +4,10 @@
 #include <limits>
 #include <vector>
 
-#include "catalog/ascii_text.h"
-#include "catalog/catalog_error.h"
-#include "catalog/codec.h"
-#include "catalog/integer_text.h"
+#include "text/ascii_text.h"
+#include "text/reader_error.h"
+#include "text/codec.h"
+#include "text/integer_text.h"
 #include "pages/breadcrumb.h"
 #include "pages/html_text.h"
 

@@ -1,6 +1,6 @@
 #include "pages/html_text.h"
 
-#include "catalog/ascii_text.h"
+#include "text/ascii_text.h"
 
 namespace zelvaran {
 namespace {

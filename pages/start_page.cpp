@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "catalog/ascii_text.h"
-#include "catalog/catalog_error.h"
-#include "catalog/codec.h"
-#include "pages/file_io.h"
+#include "text/ascii_text.h"
+#include "text/reader_error.h"
+#include "text/codec.h"
+#include "places/file_io.h"
 #include "pages/html_text.h"
 #include "pages/menu_page.h"
 #include "pages/page_address.h"

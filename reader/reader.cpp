@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "catalog/catalog_error.h"
+#include "text/reader_error.h"
 #include "catalog/group_tree.h"
-#include "catalog/integer_text.h"
+#include "text/integer_text.h"
 #include "pages/content_page.h"
 #include "pages/page_address.h"
 #include "pages/start_page.h"

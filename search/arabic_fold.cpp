@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "catalog/codec.h"
+#include "text/codec.h"
 
 namespace zelvaran {
 namespace {

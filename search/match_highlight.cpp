@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "catalog/ascii_text.h"
+#include "text/ascii_text.h"
 #include "search/arabic_fold.h"
 
 namespace zelvaran {

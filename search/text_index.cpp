@@ -2,7 +2,7 @@
 
 #include <string.h>  // memmem
 
-#include "catalog/codec.h"
+#include "text/codec.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -7,9 +7,10 @@
 #include <sstream>
 
 #include "catalog/catalog.h"
-#include "catalog/catalog_error.h"
+#include "text/reader_error.h"
 #include "catalog/catalog_settings.h"
-#include "catalog/codec.h"
+#include "places/catalog_location.h"
+#include "text/codec.h"
 #include "headless/armed_timer.h"
 #include "headless/memory_html_view.h"
 #include "headless/recording_message_box.h"
@@ -102,7 +103,7 @@ struct RenderSession::Parts {
 
   static std::unique_ptr<Catalog> openCatalog(CatalogSettings settings) {
     const std::string path = catalogFilePath(settings);
-    return Catalog::open(path, std::move(settings));
+    return Catalog::open(path, std::move(settings), jetReaderProgram(executableDirectory()));
   }
 
   std::unique_ptr<Catalog> catalog;

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "catalog/catalog_location.h"
-#include "catalog/page_file.h"
+#include "places/catalog_location.h"
+#include "places/page_file.h"
 #include "tools/render_session.h"
 
 #ifndef ZELVARAN_VERSION

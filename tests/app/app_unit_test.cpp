@@ -7,7 +7,7 @@
 #include "app/page_zoom.h"
 #include "app/reader_scheme.h"
 #include "app/reader_web_view.h"
-#include "catalog/codec.h"
+#include "text/codec.h"
 #include "pages/page_template.h"
 
 namespace zelvaran {

@@ -47,7 +47,7 @@
 #include "app/reader_application.h"
 #include "app/reader_scheme.h"
 #include "app/reader_shell.h"
-#include "catalog/codec.h"
+#include "text/codec.h"
 #include "tests/app/window_test_support.h"
 #include "tests/support/test_catalog.h"
 

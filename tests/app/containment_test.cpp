@@ -38,7 +38,7 @@
 #include "app/reader_scheme.h"
 #include "app/reader_shell.h"
 #include "app/web_containment.h"
-#include "catalog/catalog_location.h"
+#include "places/catalog_location.h"
 #include "tests/app/window_test_support.h"
 #include "tests/support/test_catalog.h"
 

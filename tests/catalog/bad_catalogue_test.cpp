@@ -12,10 +12,11 @@
 #include <random>
 
 #include "catalog/catalog_connection.h"
-#include "catalog/catalog_error.h"
-#include "catalog/child_reader.h"
+#include "import/child_reader.h"
 #include "tests/catalog/catalog_fixtures.h"
 #include "tests/support/catalog_query.h"
+#include "tests/support/test_catalog.h"
+#include "text/reader_error.h"
 
 namespace zelvaran {
 namespace {
@@ -119,7 +120,7 @@ TEST(BadCatalogue, EachEndsInAClearError) {
     const std::string path = dir.file("info.dat");
     bad.make(path);
     try {
-      CatalogConnection::open(path);
+      CatalogConnection::open(path, testing::jetReader());
       ADD_FAILURE() << "opened";
     } catch (const CatalogError& error) {
       const std::string message = error.what();
@@ -138,7 +139,7 @@ TEST(BadCatalogue, ExtraColumnsAreLoadedAndIgnored) {
       "REAL, feuilleton TEXT, note TEXT);"
       "INSERT INTO prayergroups2 VALUES (7, x'00ff', 0, 'a', 1, NULL, 'n');" +
           std::string(kPrayersTable));
-  auto connection = CatalogConnection::open(path);
+  auto connection = CatalogConnection::open(path, testing::jetReader());
   testing::CatalogQuery query(*connection);
   query.setSql("Select * from prayergroups2 Where fatherId = 0 order by `_order` +id");
   query.open();
@@ -168,7 +169,7 @@ TEST(BadCatalogue, JetCutAtAnyPageEndsInAClearError) {
     const std::string path = dir.file("info.dat");
     testing::writeBytes(path, sample.substr(0, pages * 4096));
     try {
-      CatalogConnection::open(path);
+      CatalogConnection::open(path, testing::jetReader());
       ADD_FAILURE() << "opened";
     } catch (const CatalogError& error) {
       const std::string message = error.what();
@@ -196,7 +197,7 @@ TEST(BadCatalogue, DeletedJetRowIsNoDamage) {
   const std::string path = dir.file("info.dat");
   testing::writeBytes(path, deleted);
   try {
-    CatalogConnection::open(path);
+    CatalogConnection::open(path, testing::jetReader());
     ADD_FAILURE() << "opened";
   } catch (const CatalogError& error) {
     EXPECT_NE(std::string(error.what()).find("prayergroups2: 20 of 21 rows could be read"),
@@ -206,7 +207,7 @@ TEST(BadCatalogue, DeletedJetRowIsNoDamage) {
 
   deleted[kDefinition] = 20;
   testing::writeBytes(path, deleted);
-  auto connection = CatalogConnection::open(path);
+  auto connection = CatalogConnection::open(path, testing::jetReader());
   testing::CatalogQuery query(*connection);
   query.setSql("Select * from prayergroups2");
   query.open();
@@ -233,7 +234,7 @@ TEST(BadCatalogue, DamagedJetPagesNeverTakeTheProcessDown) {
     }
     testing::writeBytes(path, bytes);
     try {
-      CatalogConnection::open(path);
+      CatalogConnection::open(path, testing::jetReader());
     } catch (const CatalogError& error) {
       ++failures;
       EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();

@@ -11,10 +11,10 @@
 
 #include "catalog/catalog.h"
 #include "catalog/catalog_connection.h"
-#include "catalog/catalog_error.h"
 #include "catalog/catalog_statement.h"
 #include "tests/support/catalog_query.h"
 #include "tests/support/test_catalog.h"
+#include "text/reader_error.h"
 
 namespace zelvaran {
 namespace {
@@ -46,7 +46,7 @@ TEST(CatalogCalls, PrayerCountsAreWhatACountOfTheGroupGives) {
     SCOPED_TRACE("group column declared \"" + type + "\"");
     testing::TempDir dir;
     testing::writeSqliteFile(dir.file("info.dat"), mixedPrayers(type));
-    auto catalog = Catalog::open(dir.file("info.dat"), {});
+    auto catalog = Catalog::open(dir.file("info.dat"), {}, testing::jetReader());
     for (const int group : {7, 8, 0, 99, -1, 2147483647}) {
       EXPECT_EQ(catalog->prayerCountOfGroup(group), countBySql(*catalog, group)) << group;
     }

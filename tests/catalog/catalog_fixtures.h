@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "catalog/table_sink.h"
+#include "import/table_sink.h"
 #include "tests/catalog/sample_json.h"
 #include "tests/support/test_catalog.h"
 #include "tests/support/test_files.h"

@@ -6,13 +6,14 @@
 #include <array>
 
 #include "catalog/catalog_connection.h"
-#include "catalog/catalog_location.h"
-#include "catalog/child_reader.h"
-#include "catalog/codec.h"
-#include "catalog/jet_reader.h"
-#include "catalog/sqlite_reader.h"
+#include "import/child_reader.h"
+#include "import/sqlite_reader.h"
+#include "jet_reader/jet_reader.h"
+#include "places/catalog_location.h"
 #include "tests/catalog/catalog_fixtures.h"
 #include "tests/support/catalog_query.h"
+#include "tests/support/test_catalog.h"
+#include "text/codec.h"
 
 namespace zelvaran {
 namespace {
@@ -79,7 +80,7 @@ TEST(CatalogReaders, MemosArriveWholeWhateverTheBindSize) {
 TEST(CatalogStore, KeepsTypesAndTheTextThatPagesShow) {
   for (const std::string& path : {testing::sampleJetPath(), testing::sampleSqlitePath()}) {
     SCOPED_TRACE(path);
-    auto connection = CatalogConnection::open(path);
+    auto connection = CatalogConnection::open(path, testing::jetReader());
     sqlite3_stmt* statement = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(connection->handle(),
                                  "SELECT typeof(id), typeof(groupId), typeof(_text), "
@@ -123,7 +124,7 @@ TEST(CatalogStore, TextIsKeptAsStoredAndBadBytesBecomeReplacements) {
       path, std::string(testing::kGroupsTable) + testing::kPrayersTable +
                 "INSERT INTO prayer2 VALUES (1, 7, 'ٱلۡعَٰلَمِينَ', 'عل\u06CC', 1);"
                 "INSERT INTO prayer2 VALUES (2, 7, CAST(X'61FF62' AS TEXT), 'عل\u064A', 2);");
-  auto connection = CatalogConnection::open(path);
+  auto connection = CatalogConnection::open(path, testing::jetReader());
   testing::CatalogQuery query(*connection);
   query.setSql("Select * from prayer2 order by rowid");
   query.open();

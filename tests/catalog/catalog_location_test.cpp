@@ -1,4 +1,4 @@
-#include "catalog/catalog_location.h"
+#include "places/catalog_location.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -13,10 +13,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "catalog/catalog_error.h"
-#include "catalog/menu_cache_location.h"
+#include "places/menu_cache_location.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/test_files.h"
+#include "text/reader_error.h"
 
 namespace zelvaran {
 namespace {

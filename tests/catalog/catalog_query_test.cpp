@@ -8,9 +8,10 @@
 #include <memory>
 
 #include "catalog/catalog_connection.h"
-#include "catalog/catalog_error.h"
-#include "catalog/codec.h"
 #include "tests/catalog/catalog_fixtures.h"
+#include "tests/support/test_catalog.h"
+#include "text/codec.h"
+#include "text/reader_error.h"
 
 namespace zelvaran {
 namespace {
@@ -78,7 +79,8 @@ class CatalogQueryForms : public ::testing::TestWithParam<std::string> {
     return number(row[testing::sampleCatalog().table(table).column("_order")]);
   }
 
-  std::unique_ptr<CatalogConnection> connection = CatalogConnection::open(GetParam());
+  std::unique_ptr<CatalogConnection> connection =
+      CatalogConnection::open(GetParam(), testing::jetReader());
 };
 
 TEST_P(CatalogQueryForms, GroupListsMenuAndChildProbe) {

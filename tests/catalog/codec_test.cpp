@@ -1,4 +1,4 @@
-#include "catalog/codec.h"
+#include "text/codec.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "catalog/catalog_error.h"
 #include "tests/catalog/catalog_fixtures.h"
 #include "tests/support/test_catalog.h"
 #include "tests/support/test_files.h"
+#include "text/reader_error.h"
 
 namespace zelvaran {
 namespace {

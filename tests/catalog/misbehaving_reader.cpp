@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "catalog/catalog_error.h"
-#include "catalog/child_reader.h"
+#include "import/child_reader.h"
+#include "text/reader_error.h"
 
 using zelvaran::FieldValue;
 using zelvaran::TableSink;

@@ -1,4 +1,4 @@
-#include "catalog/page_file.h"
+#include "places/page_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,9 +10,9 @@
 #include <functional>
 #include <optional>
 
-#include "catalog/catalog_error.h"
 #include "tests/catalog/catalog_fixtures.h"
 #include "tests/support/scoped_environment.h"
+#include "text/reader_error.h"
 
 namespace zelvaran {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "catalog/catalog_error.h"
-#include "catalog/file_kind.h"
-#include "catalog/jet_reader.h"
+#include "text/reader_error.h"
+#include "import/file_kind.h"
+#include "jet_reader/jet_reader.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "catalog/catalog_error.h"
+#include "text/reader_error.h"
 #include "tests/support/test_files.h"
 
 namespace zelvaran {

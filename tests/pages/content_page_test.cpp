@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "catalog/catalog_error.h"
+#include "text/reader_error.h"
 #include "page_fixture.h"
 #include "search/search_text.h"
 

@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "catalog/catalog_error.h"
+#include "text/reader_error.h"
 #include "page_fixture.h"
 #include "pages/breadcrumb.h"
 #include "pages/pager.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "catalog/catalog_error.h"
-#include "catalog/integer_text.h"
+#include "text/reader_error.h"
+#include "text/integer_text.h"
 
 namespace zelvaran {
 namespace {

@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "catalog/catalog_error.h"
+#include "text/reader_error.h"
 #include "page_fixture.h"
-#include "pages/file_io.h"
+#include "places/file_io.h"
 #include "pages/menu_page.h"
 #include "pages/page_template.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "catalog/catalog_error.h"
+#include "text/reader_error.h"
 #include "catalog/group_tree.h"
 #include "search/search_text.h"
 #include "tests/reader/reader_fixture.h"

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "catalog/catalog.h"
-#include "catalog/codec.h"
+#include "text/codec.h"
 #include "search/arabic_fold.h"
 #include "search/match_highlight.h"
 #include "search/search_text.h"

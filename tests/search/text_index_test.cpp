@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "catalog/catalog.h"
-#include "catalog/codec.h"
+#include "text/codec.h"
 #include "search/arabic_fold.h"
 
 namespace zelvaran {

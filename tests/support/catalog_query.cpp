@@ -1,8 +1,8 @@
 #include "tests/support/catalog_query.h"
 
-#include "catalog/ascii_text.h"
+#include "text/ascii_text.h"
 #include "catalog/catalog_connection.h"
-#include "catalog/catalog_error.h"
+#include "text/reader_error.h"
 #include "catalog/catalog_statement.h"
 
 namespace zelvaran::testing {

@@ -1,10 +1,15 @@
 #include "tests/support/test_catalog.h"
 
+#include "places/catalog_location.h"
+
 #include <sqlite3.h>
 
 #include <stdexcept>
 
 namespace zelvaran::testing {
+
+std::string jetReader() { return jetReaderProgram(executableDirectory()); }
+
 namespace {
 
 void check(int rc, sqlite3* db) {

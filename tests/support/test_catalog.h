@@ -11,6 +11,9 @@
 
 namespace zelvaran::testing {
 
+// The build tree's program that reads Jet files, for opening one.
+std::string jetReader();
+
 // Rows of a small catalogue; texts in UTF-8.
 struct TestGroup {
   int id;

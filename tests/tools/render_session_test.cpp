@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "catalog/codec.h"
+#include "text/codec.h"
 
 namespace zelvaran {
 namespace {

@@ -1,4 +1,4 @@
-#include "catalog/jet_reader.h"
+#include "jet_reader/jet_reader.h"
 
 #include <mdbtools.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "catalog/catalog_error.h"
+#include "text/reader_error.h"
 
 namespace zelvaran {
 namespace {

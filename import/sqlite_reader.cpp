@@ -1,4 +1,4 @@
-#include "catalog/sqlite_reader.h"
+#include "import/sqlite_reader.h"
 
 #include <sqlite3.h>
 
@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "catalog/catalog_error.h"
-#include "catalog/memory_store.h"
+#include "text/reader_error.h"
+#include "import/memory_store.h"
 
 namespace zelvaran {
 namespace {

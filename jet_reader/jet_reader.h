@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "catalog/table_sink.h"
+#include "import/table_sink.h"
 
 namespace zelvaran {
 

@@ -1,9 +1,9 @@
-#include "catalog/integer_text.h"
+#include "text/integer_text.h"
 
 #include <charconv>
 #include <string>
 
-#include "catalog/catalog_error.h"
+#include "text/reader_error.h"
 
 namespace zelvaran {
 

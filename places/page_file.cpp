@@ -1,4 +1,4 @@
-#include "catalog/page_file.h"
+#include "places/page_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,7 +14,7 @@
 #include <random>
 #include <string_view>
 
-#include "catalog/catalog_error.h"
+#include "text/reader_error.h"
 
 namespace zelvaran {
 namespace {

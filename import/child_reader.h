@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "catalog/table_sink.h"
+#include "import/table_sink.h"
 
 namespace zelvaran {
 

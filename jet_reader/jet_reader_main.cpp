@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "catalog/child_reader.h"
-#include "catalog/jet_reader.h"
+#include "import/child_reader.h"
+#include "jet_reader/jet_reader.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;

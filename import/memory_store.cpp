@@ -1,9 +1,9 @@
-#include "catalog/memory_store.h"
+#include "import/memory_store.h"
 
 #include <sqlite3.h>
 
-#include "catalog/catalog_error.h"
-#include "catalog/codec.h"
+#include "text/reader_error.h"
+#include "text/codec.h"
 
 namespace zelvaran {
 

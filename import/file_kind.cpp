@@ -1,4 +1,4 @@
-#include "catalog/file_kind.h"
+#include "import/file_kind.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "catalog/catalog_error.h"
+#include "text/reader_error.h"
 
 namespace zelvaran {
 namespace {

@@ -1,4 +1,4 @@
-#include "catalog/menu_cache_location.h"
+#include "places/menu_cache_location.h"
 
 #include <glib.h>
 #include <sys/stat.h>
@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "catalog/catalog_error.h"
-#include "catalog/catalog_location.h"
+#include "text/reader_error.h"
+#include "places/catalog_location.h"
 
 namespace zelvaran {
 namespace {

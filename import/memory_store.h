@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "catalog/table_sink.h"
+#include "import/table_sink.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -1,4 +1,4 @@
-#include "pages/file_io.h"
+#include "places/file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <random>
 
-#include "catalog/catalog_error.h"
+#include "text/reader_error.h"
 
 namespace zelvaran {
 namespace {

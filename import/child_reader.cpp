@@ -1,4 +1,4 @@
-#include "catalog/child_reader.h"
+#include "import/child_reader.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,7 +13,7 @@
 #include <exception>
 #include <vector>
 
-#include "catalog/catalog_error.h"
+#include "text/reader_error.h"
 
 namespace zelvaran {
 namespace {

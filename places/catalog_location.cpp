@@ -1,4 +1,4 @@
-#include "catalog/catalog_location.h"
+#include "places/catalog_location.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "catalog/catalog_error.h"
-#include "catalog/menu_cache_location.h"
+#include "text/reader_error.h"
+#include "places/menu_cache_location.h"
 
 #ifndef ZELVARAN_DATA_DIR_FROM_PROGRAM
 #define ZELVARAN_DATA_DIR_FROM_PROGRAM "../share/zelvaran"
