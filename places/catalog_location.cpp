@@ -9,8 +9,9 @@
 #include <optional>
 #include <vector>
 
-#include "text/reader_error.h"
 #include "places/menu_cache_location.h"
+#include "places/user_environment.h"
+#include "text/reader_error.h"
 
 #ifndef ZELVARAN_DATA_DIR_FROM_PROGRAM
 #define ZELVARAN_DATA_DIR_FROM_PROGRAM "../share/zelvaran"
@@ -36,11 +37,6 @@ std::string chosenCatalog(const std::string& path, const PathProbe& probe) {
   return probe(path) == PathKind::directory ? inFolder(path, kCatalogName) : path;
 }
 
-std::string environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
 std::string absolutePath(const std::string& path) {
   if (path.empty()) return path;
   return std::filesystem::absolute(path).lexically_normal().string();
@@ -55,14 +51,6 @@ std::string installedFolder(const std::string& programDir, const char* fromProgr
 }
 
 }  // namespace
-
-std::string userHomeDirectory() {
-  std::string home = environment("HOME");
-  if (home.empty() || home.front() != '/') {
-    if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_dir) home = entry->pw_dir;
-  }
-  return home;
-}
 
 FoundCatalog locateCatalog(const CatalogSearch& search, const PathProbe& probe) {
   if (!search.commandLine.empty()) {
@@ -137,9 +125,9 @@ CatalogSettings findCatalogSettings(const std::string& programDir,
                                     const std::string& catalogueArgument) {
   CatalogSearch search;
   search.commandLine = absolutePath(catalogueArgument);
-  search.environment = absolutePath(environment("ZELVARAN_CATALOG"));
+  search.environment = absolutePath(environmentValue("ZELVARAN_CATALOG"));
   search.programDir = programDir;
-  search.xdgDataHome = environment("XDG_DATA_HOME");
+  search.xdgDataHome = environmentValue("XDG_DATA_HOME");
   search.home = userHomeDirectory();
   search.installedDataDir = installedDataDir(programDir);
   const FoundCatalog found = locateCatalog(search, probePath);

@@ -55,9 +55,6 @@ std::string installedDataDir(const std::string& programDir);
 // libexec/zelvaran of its installation.
 std::string jetReaderProgram(const std::string& programDir);
 
-// $HOME, else the password database's home folder; empty when neither is known.
-std::string userHomeDirectory();
-
 // The folder of the running executable, ending in '/'.
 std::string executableDirectory();
 

@@ -10,18 +10,14 @@
 #include <filesystem>
 #include <system_error>
 
-#include "text/reader_error.h"
 #include "places/catalog_location.h"
+#include "places/user_environment.h"
+#include "text/reader_error.h"
 
 namespace zelvaran {
 namespace {
 
 const char kBesideName[] = "_M.html";
-
-std::string folderOf(const std::string& file) {
-  const auto slash = file.rfind('/');
-  return slash == std::string::npos ? std::string("./") : file.substr(0, slash + 1);
-}
 
 std::string cacheBase(const MenuCacheFacts& facts) {
   if (!facts.xdgCacheHome.empty() && facts.xdgCacheHome.front() == '/') return facts.xdgCacheHome;
@@ -79,7 +75,7 @@ std::string prepareMenuCacheFile(const std::string& catalogFile,
     facts.mtimeNs =
         static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
   }
-  if (const char* cache = std::getenv("XDG_CACHE_HOME")) facts.xdgCacheHome = cache;
+  facts.xdgCacheHome = environmentValue("XDG_CACHE_HOME");
   facts.home = userHomeDirectory();
 
   const std::string path = menuCacheLocation(facts);

@@ -14,15 +14,11 @@
 #include <random>
 #include <string_view>
 
+#include "places/user_environment.h"
 #include "text/reader_error.h"
 
 namespace zelvaran {
 namespace {
-
-std::string environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
 
 bool isUsableDirectory(const std::string& path) {
   struct stat status {};
@@ -31,10 +27,7 @@ bool isUsableDirectory(const std::string& path) {
 }
 
 std::string homeDirectory() {
-  std::string home = environment("HOME");
-  if (home.empty() || home.front() != '/') {
-    if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_dir) home = entry->pw_dir;
-  }
+  const std::string home = userHomeDirectory();
   if (home.empty() || home.front() != '/') {
     throw ReaderError(
         "No private directory for the page file: neither XDG_RUNTIME_DIR, "
@@ -106,9 +99,9 @@ void removeOrphanedPages(const std::string& directory) {
 }  // namespace
 
 std::string pageFileDirectory() {
-  std::string base = environment("XDG_RUNTIME_DIR");
+  std::string base = environmentValue("XDG_RUNTIME_DIR");
   if (!isUsableDirectory(base)) {
-    base = environment("XDG_CACHE_HOME");
+    base = environmentValue("XDG_CACHE_HOME");
     if (base.empty() || base.front() != '/') {
       base = homeDirectory() + "/.cache";
     }

@@ -1,0 +1,29 @@
+#include "places/user_environment.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace zelvaran {
+
+std::string environmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::string userHomeDirectory() {
+  std::string home = environmentValue("HOME");
+  if (home.empty() || home.front() != '/') {
+    home.clear();
+    if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_dir) home = entry->pw_dir;
+  }
+  return home;
+}
+
+std::string folderOf(const std::string& file) {
+  const auto slash = file.rfind('/');
+  return slash == std::string::npos ? std::string("./") : file.substr(0, slash + 1);
+}
+
+}  // namespace zelvaran
