@@ -23,9 +23,4 @@ std::string menuCachePath(const CatalogSettings& settings) {
   return settings.dataPath + "_M.html";
 }
 
-std::string connectionString(const CatalogSettings& settings) {
-  return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + settings.appPath + "Data\\" +
-         settings.dbFileName + ";Persist Security Info=False";
-}
-
 }  // namespace zelvaran

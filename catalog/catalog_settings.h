@@ -37,8 +37,4 @@ std::string catalogFilePath(const CatalogSettings& settings);
 // menuCacheFile, else dataPath + "_M.html".
 std::string menuCachePath(const CatalogSettings& settings);
 
-// The provider text of the original catalogue connection, kept for the record;
-// the opening itself goes through CatalogConnection.
-std::string connectionString(const CatalogSettings& settings);
-
 }  // namespace zelvaran
