@@ -10,40 +10,34 @@ namespace zelvaran {
 
 // The folded form of a text is what search compares. It reads the Uthmani
 // orthography of the Quran as everyday spelling, and Arabic and Persian
-// letter forms alike. One table, in order of the text:
+// letter forms alike. The one table, each stored character (or pair) with
+// what it folds to:
 //
-// | stored                                         | folded                      |
-// |------------------------------------------------|-----------------------------|
-// | harakat, tanween, shadda, sukun, maddah, hamza  | nothing                     |
-// |   above and below (U+064B..065F), honorific    |                             |
-// |   signs (U+0610..061A), Quranic marks: small   |                             |
-// |   high letters, small waw and yeh after a      |                             |
-// |   pronoun (بِهِۦ, إِنَّهُۥ), pause and verse   |                             |
-// |   signs (U+06D6..06ED but U+06E7), tatweel,    |                             |
-// |   zero-width non-joiner                        |                             |
-// | small high yeh U+06E7 (إِبۡرَٰهِـۧمَ)            | yeh: everyday spelling      |
-// |                                                |   writes it (ابراهيم)        |
-// | alef with madda, hamza above or below, wasla,  | alef ا                      |
-// |   wavy hamza                                   |                             |
-// | hamza on the line before an alef (ءَامَنُوا)     | nothing: the alef stays, as |
-// |                                                |   آمنوا and امنوا fold       |
-// | alef maksura, Persian yeh, yeh with two dots   | yeh ي                       |
-// |   below, yeh with hamza                        |                             |
-// | keheh ک                                        | kaf ك                       |
-// | teh marbuta, heh with yeh                      | heh ه                       |
-// | waw with hamza                                 | waw و                       |
-// | Arabic-Indic and Persian digits                | ASCII digits                |
-// | any run of Unicode spaces                      | one " "                     |
-// | ASCII letters                                  | lower case                  |
-// | the superscript alef U+0670                    | left out of the text and    |
-// |                                                |   kept as an AlefMark       |
-// | anything else (punctuation, markup, letters    | itself                      |
-// |   of other scripts)                            |                             |
+//   harakat, tanween, shadda, sukun, maddah, hamza above and below
+//     (U+064B..065F), honorific signs (U+0610..061A), the Quranic marks
+//     U+06D6..06ED but U+06E7 (small high letters, the small waw and small
+//     yeh after a pronoun of بِهِۦ and إِنَّهُۥ, pause and verse signs),
+//     tatweel, zero-width non-joiner                        -> nothing
+//   small high yeh U+06E7, as in إِبۡرَٰهِـۧمَ              -> yeh ي (ابراهيم)
+//   alef with madda, hamza above or below, wasla, wavy hamza -> alef ا
+//   hamza on the line before an alef, ءا as in ءَامَنُوا    -> the alef alone,
+//                                                           as آمنوا folds
+//   alef maksura, Persian yeh, yeh with two dots below,
+//     yeh with hamza                                        -> yeh ي
+//   keheh ک                                                 -> kaf ك
+//   teh marbuta, heh with yeh                               -> heh ه
+//   waw with hamza                                          -> waw و
+//   Arabic-Indic and Persian digits                         -> ASCII digits
+//   any run of Unicode spaces                               -> one " "
+//   ASCII capitals                                          -> lower case
+//   superscript alef U+0670                                 -> an AlefMark
+//   anything else (punctuation, markup, other letters)      -> itself
 //
-// A superscript alef is read two ways, each one on its own: as an alef or as
-// nothing (ذَٰلِكَ ٱلۡكِتَٰبُ reads ذلك الكتاب). On a waw or an alef maksura it
-// may also stand for an alef that replaces its carrier (ٱلصَّلَوٰةَ reads
-// الصلاة as well as الصلوة and الصلواة; مَوۡلَىٰنَا reads مولانا and مولينا).
+// A superscript alef is left out of the folded text and kept beside it, for a
+// search reads it two ways, each one on its own: as an alef or as nothing
+// (ذَٰلِكَ ٱلۡكِتَٰبُ reads ذلك الكتاب). On a waw or an alef maksura it may
+// also stand for an alef in its carrier's place (ٱلصَّلَوٰةَ reads الصلاة as
+// well as الصلوة and الصلواة; مَوۡلَىٰنَا reads مولانا as well as مولينا).
 //
 // Input is UTF-8 as stored, possibly ill-formed: an ill-formed sequence (ICU's
 // maximal subpart: a lone surrogate or a stray byte is one per byte), and NUL,
