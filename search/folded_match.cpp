@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::string_view kAlef = "\u0627";
 
-enum class CharClass { Letter, Digit, Other };
+using CharClass = ReadingMatcher::CharClass;
 
 CharClass classOf(char32_t c) {
   if (c < 0x80) {
@@ -58,18 +58,30 @@ const char* findBytes(std::string_view text, std::size_t from, std::string_view 
       memmem(text.data() + from, text.size() - from, bytes.data(), bytes.size()));
 }
 
+// The search of one reading in one view.
 class Matcher {
  public:
-  Matcher(const FoldedView& view, std::string_view reading, bool wholeWords)
-      : view_(view), text_(view.text), reading_(reading), wholeWords_(wholeWords) {
-    first_ = classAt(reading, 0);
-    last_ = classBefore(reading, reading.size());
-  }
+  struct Reading {
+    std::string_view text;
+    bool wholeWords;
+    CharClass first;
+    CharClass last;
+    const ReadingMatcher::LiteralSearch& literal;
+  };
 
-  std::optional<FoldedMatch> find(std::size_t from) const {
+  Matcher(const FoldedView& view, const Reading& reading)
+      : view_(view),
+        text_(view.text),
+        reading_(reading.text),
+        wholeWords_(reading.wholeWords),
+        first_(reading.first),
+        last_(reading.last),
+        literalSearch_(reading.literal) {}
+
+  std::optional<FoldedMatch> find(std::size_t from, bool hasAlef) const {
     while (from < text_.size() && (static_cast<unsigned char>(text_[from]) & 0xC0) == 0x80) ++from;
     // Marks matter only to a reading with an alef.
-    if (view_.marks.empty() || reading_.find(kAlef) == std::string_view::npos) return literal(from);
+    if (view_.marks.empty() || !hasAlef) return literal(from);
     const std::string_view firstChar = reading_.substr(0, charLength(reading_[0]));
     const bool startsWithAlef = firstChar == kAlef;
     std::size_t k = static_cast<std::size_t>(
@@ -104,7 +116,9 @@ class Matcher {
   // The reading as it stands in the text (every mark read as nothing).
   std::optional<FoldedMatch> literal(std::size_t from) const {
     for (std::size_t at = from; at + reading_.size() <= text_.size();) {
-      const char* hit = findBytes(text_, at, reading_);
+      const char* hit = literalSearch_
+                            ? literalSearch_(text_.data() + at, text_.data() + text_.size())
+                            : findBytes(text_, at, reading_);
       if (hit == nullptr) break;
       const auto begin = static_cast<std::size_t>(hit - text_.data());
       const std::size_t end = begin + reading_.size();
@@ -186,16 +200,25 @@ class Matcher {
   std::string_view text_;
   std::string_view reading_;
   bool wholeWords_;
-  CharClass first_ = CharClass::Other;
-  CharClass last_ = CharClass::Other;
+  CharClass first_;
+  CharClass last_;
+  const ReadingMatcher::LiteralSearch& literalSearch_;
 };
 
 }  // namespace
 
-std::optional<FoldedMatch> findReading(const FoldedView& view, std::string_view reading,
-                                       bool wholeWords, std::size_t from) {
-  if (reading.empty() || from > view.text.size()) return std::nullopt;
-  return Matcher(view, reading, wholeWords).find(from);
+ReadingMatcher::ReadingMatcher(std::string_view reading, bool wholeWords, LiteralSearch literal)
+    : reading_(reading),
+      wholeWords_(wholeWords),
+      hasAlef_(reading.find(kAlef) != std::string_view::npos),
+      first_(classAt(reading, 0)),
+      last_(classBefore(reading, reading.size())),
+      literal_(std::move(literal)) {}
+
+std::optional<FoldedMatch> ReadingMatcher::find(const FoldedView& view, std::size_t from) const {
+  if (reading_.empty() || from > view.text.size()) return std::nullopt;
+  const Matcher::Reading reading{reading_, wholeWords_, first_, last_, literal_};
+  return Matcher(view, reading).find(from, hasAlef_);
 }
 
 std::string_view literalPart(std::string_view reading) {

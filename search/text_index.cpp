@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <limits>
 
@@ -130,9 +131,9 @@ std::vector<DocumentId> scanReading(const FoldedCorpus& corpus, std::string_view
                                     bool wholeWords, const ByteCounts& byteCounts) {
   if (!isSearchable(reading)) return {};
   const std::string_view part = literalPart(reading);
-  const auto unconfirmed = [&](DocumentId d) {
-    return !holdsReading(corpus.document(d), reading, wholeWords);
-  };
+  const TermFinder finder(reading, byteCounts);
+  const ReadingMatcher matcher(reading, wholeWords, std::cref(finder));
+  const auto unconfirmed = [&](DocumentId d) { return !matcher.holds(corpus.document(d)); };
   if (part.empty()) {  // only alefs: any document may hold them
     std::vector<DocumentId> found;
     for (DocumentId d = 0; d < corpus.documentCount(); ++d) {
@@ -208,7 +209,7 @@ bool documentMatches(std::span<const std::string_view> fields, const SearchQuery
   one.addDocument(fields);
   const FoldedView document = one.document(0);
   return std::any_of(query.readings.begin(), query.readings.end(), [&](const std::string& r) {
-    return isSearchable(r) && holdsReading(document, r, query.wholeWords);
+    return isSearchable(r) && ReadingMatcher(r, query.wholeWords).holds(document);
   });
 }
 
@@ -291,17 +292,19 @@ std::vector<DocumentId> TextIndex::readingDocuments(std::string_view term, bool 
     candidates.resize(kept);
   }
 
-  if (wholeWords || !literal) {
-    std::erase_if(candidates, [&](DocumentId d) {
-      return !holdsReading(corpus_.document(d), term, wholeWords);
-    });
-    return candidates;
-  }
   const TermFinder finder(term, byteCounts_);
-  std::erase_if(candidates, [&](DocumentId d) {
-    const std::string_view fields = corpus_.foldedFields(d);
-    return finder(fields.data(), fields.data() + fields.size()) == nullptr;
-  });
+  const ReadingMatcher matcher(term, wholeWords, std::cref(finder));
+  // The candidates lie far apart in the corpus: the next ones are fetched
+  // while one is confirmed.
+  constexpr std::size_t kAhead = 4;
+  std::size_t kept = 0;
+  for (std::size_t c = 0; c < candidates.size(); ++c) {
+    if (c + kAhead < candidates.size()) {
+      __builtin_prefetch(corpus_.foldedFields(candidates[c + kAhead]).data());
+    }
+    if (matcher.holds(corpus_.document(candidates[c]))) candidates[kept++] = candidates[c];
+  }
+  candidates.resize(kept);
   return candidates;
 }
 
