@@ -271,8 +271,9 @@ ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request) {
   } else {
     for (const PrayerRow& prayer : prayers.rows) appendRow(prayer.view());
   }
-  if (search && paging.totalCount == 0 && request.searchScope)
+  if (search && paging.totalCount == 0 && request.searchScope) {
     content += nothingFoundRow(searchTerm);
+  }
 
   // 7. Footnote.
   content +=
