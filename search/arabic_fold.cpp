@@ -213,20 +213,22 @@ void foldInto(std::string_view utf8, Output& out) {
   }
 }
 
-// Writes into a string with room made beforehand: a UTF-8 byte folds to at
-// most three (U+FFFD), so each character is one copy of four bytes.
+// Writes into a string with room made beforehand, so that each character is
+// one copy of four bytes. Folded text is rarely longer than the original (a
+// stray byte becomes the three of U+FFFD): the room grows when it must.
 class StringOutput {
  public:
   StringOutput(std::string& text, std::vector<AlefMark>& marks, std::size_t inputBytes)
-      : text_(text), marks_(marks), start_(text.size()) {
-    text_.resize(start_ + 3 * inputBytes + 4);
-    at_ = start_;
+      : text_(text), marks_(marks), at_(text.size()), inputBytes_(inputBytes) {
+    text_.resize(at_ + inputBytes + 4);
   }
   ~StringOutput() { text_.resize(at_); }
   StringOutput(const StringOutput&) = delete;
   StringOutput& operator=(const StringOutput&) = delete;
 
   void put(const Entry& c, std::size_t, std::size_t) {
+    // At most three bytes an input byte in all.
+    if (at_ + sizeof c.bytes > text_.size()) text_.resize(text_.size() + 2 * inputBytes_);
     std::memcpy(text_.data() + at_, c.bytes, sizeof c.bytes);
     at_ += c.length;
   }
@@ -236,8 +238,8 @@ class StringOutput {
  private:
   std::string& text_;
   std::vector<AlefMark>& marks_;
-  std::size_t start_;
   std::size_t at_;
+  std::size_t inputBytes_;
 };
 
 class MappedOutput {

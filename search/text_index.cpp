@@ -72,6 +72,10 @@ class TermFinder {
     }
   }
 
+  bool operator()(std::string_view text) const {
+    return (*this)(text.data(), text.data() + text.size()) != nullptr;
+  }
+
   // The first match in [begin, end), or nullptr.
   const char* operator()(const char* begin, const char* end) const {
     const std::size_t n = term_.size();
@@ -302,7 +306,10 @@ std::vector<DocumentId> TextIndex::readingDocuments(std::string_view term, bool 
     if (c + kAhead < candidates.size()) {
       __builtin_prefetch(corpus_.foldedFields(candidates[c + kAhead]).data());
     }
-    if (matcher.holds(corpus_.document(candidates[c]))) candidates[kept++] = candidates[c];
+    // A reading without an alef, anywhere in a word, is there as it stands.
+    const bool holds = literal && !wholeWords ? finder(corpus_.foldedFields(candidates[c]))
+                                              : matcher.holds(corpus_.document(candidates[c]));
+    if (holds) candidates[kept++] = candidates[c];
   }
   candidates.resize(kept);
   return candidates;
