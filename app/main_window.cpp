@@ -254,7 +254,6 @@ void MainWindow::showModal() {
 
 void MainWindow::activate() {
   readerStep([](Reader& reader) { reader.activate(); });
-  fillGroupCombo();
 }
 
 void MainWindow::orderTabChain() {
@@ -269,6 +268,8 @@ void MainWindow::readerStep(const std::function<void(Reader&)>& step) {
   if (!m_reader) return;  // not before the catalogue is there
   guarded([&] { step(*m_reader); });
   updateHistoryButtons();
+  // The list follows the group on display.
+  if (m_reader->searchBar().listVersion != m_groupListVersion) fillGroupCombo();
 }
 
 void MainWindow::updateHistoryButtons() {
@@ -364,6 +365,7 @@ void MainWindow::fillGroupCombo() {
     }
   }
   m_groupCombo->setCurrentIndex(bar.selectedIndex);
+  m_groupListVersion = bar.listVersion;
 }
 
 void MainWindow::exitReader() { QCoreApplication::quit(); }

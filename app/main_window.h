@@ -129,6 +129,7 @@ class MainWindow : public QWidget {
   bool m_printing = false;
   int m_wheelDelta = 0;  // Ctrl+wheel turned but not yet a whole step
   bool m_enterPressedInSearch = false;
+  int m_groupListVersion = -1;  // of the reader's list that the drop-down shows
   bool m_shownBefore = false;
 };
 

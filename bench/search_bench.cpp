@@ -25,9 +25,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // The generator plants the rare word in five translations; the common one is
-// in about a tenth of the prayers.
+// in about a tenth of the prayers, inside the words خدايا and خداوند, which
+// exact searches look for.
 constexpr const char* kRare = "سلسبيل";
 constexpr const char* kCommon = "خدا";
+constexpr const char* kCommonWord = "خدايا";
 
 // One activated reader per catalogue for the whole run, its index built.
 struct Rig {
@@ -58,6 +60,13 @@ struct Rig {
   std::unique_ptr<Reader> reader;
 };
 
+int allGroupsEntry(const SearchBar& bar) {
+  for (std::size_t i = 0; i < bar.groups.size(); ++i) {
+    if (bar.groups[i].groupId == -1) return static_cast<int>(i);
+  }
+  return 0;
+}
+
 Rig& rig(int prayers) {
   static std::map<int, std::unique_ptr<Rig>> rigs;
   auto& made = rigs[prayers];
@@ -65,10 +74,11 @@ Rig& rig(int prayers) {
   return *made;
 }
 
-void searchCommand(benchmark::State& state, const char* term) {
+void searchCommand(benchmark::State& state, const char* term, bool exact) {
   Reader& reader = *rig(static_cast<int>(state.range(0))).reader;
   reader.searchBar().text = term;
-  reader.searchBar().selectedIndex = 0;  // all groups
+  reader.searchBar().exact = exact;
+  reader.searchBar().selectedIndex = allGroupsEntry(reader.searchBar());
   for (auto _ : state) {
     reader.runSearch();
     benchmark::DoNotOptimize(reader.pageState().paging.totalCount);
@@ -76,14 +86,16 @@ void searchCommand(benchmark::State& state, const char* term) {
   state.counters["results"] = reader.pageState().paging.totalCount;
 }
 
-// The same prayers found the way the reader used to: LIKE over both columns,
-// stepped through without reading a column.
-void bareLikeScan(benchmark::State& state, const char* term) {
+// The same prayers found the way the reader used to: LIKE over both columns
+// (the term padded with spaces when exact), stepped through without reading a
+// column.
+void bareLikeScan(benchmark::State& state, const char* term, bool exact) {
   sqlite3* db = rig(static_cast<int>(state.range(0))).catalog->connection().handle();
   sqlite3_stmt* statement = nullptr;
   sqlite3_prepare_v2(db, "Select rowid from prayer2 Where (_text like ?1 or translate like ?1)", -1,
                      &statement, nullptr);
-  const std::string pattern = std::string("%") + term + "%";
+  const std::string pattern =
+      exact ? std::string("% ") + term + " %" : std::string("%") + term + "%";
   sqlite3_bind_text(statement, 1, pattern.c_str(), -1, SQLITE_TRANSIENT);
   int rows = 0;
   for (auto _ : state) {
@@ -114,19 +126,37 @@ void openCatalogue(benchmark::State& state) {
   }
 }
 
-BENCHMARK_CAPTURE(searchCommand, rare, kRare)
+// Each search beside its bare scan, so that their times can be compared
+// within one run.
+BENCHMARK_CAPTURE(searchCommand, rare, kRare, false)
     ->Arg(20000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(bareLikeScan, rare, kRare)
+BENCHMARK_CAPTURE(bareLikeScan, rare, kRare, false)
     ->Arg(20000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(searchCommand, common, kCommon)
+BENCHMARK_CAPTURE(searchCommand, rare_exact, kRare, true)
     ->Arg(20000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(bareLikeScan, common, kCommon)
+BENCHMARK_CAPTURE(bareLikeScan, rare_exact, kRare, true)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(searchCommand, common, kCommon, false)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bareLikeScan, common, kCommon, false)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(searchCommand, common_exact, kCommonWord, true)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bareLikeScan, common_exact, kCommonWord, true)
     ->Arg(20000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);

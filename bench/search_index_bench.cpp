@@ -17,7 +17,7 @@
 #include "bench/bench_catalogs.h"
 #include "catalog/catalog.h"
 #include "catalog/catalog_connection.h"
-#include "search/arabic_fold.h"
+#include "search/search_query.h"
 #include "search/text_index.h"
 
 namespace zelvaran {
@@ -95,13 +95,14 @@ void buildIndex(benchmark::State& state, const Catalogue& c) {
 
 enum class Way { Index, Scan, Like };
 
-void findWord(benchmark::State& state, Catalogue& c, const std::string& word, Way way) {
-  const std::vector<std::string> terms = foldedReadings(word);
+void findWord(benchmark::State& state, Catalogue& c, const std::string& word, Way way, bool exact) {
+  const SearchQuery query = SearchQuery::of(word, exact);
   std::size_t hits = 0;
   if (way == Way::Like) {
     Statement like = prepare(c.catalog->connection().handle(),
                              "SELECT rowid FROM prayer2 WHERE _text LIKE ?1 OR translate LIKE ?1");
-    const std::string pattern = "%" + word + "%";
+    // An exact LIKE pads the word with spaces.
+    const std::string pattern = exact ? "% " + word + " %" : "%" + word + "%";
     for (auto _ : state) {
       sqlite3_reset(like.get());
       sqlite3_bind_text(like.get(), 1, pattern.c_str(), -1, SQLITE_STATIC);
@@ -111,7 +112,7 @@ void findWord(benchmark::State& state, Catalogue& c, const std::string& word, Wa
   } else {
     for (auto _ : state) {
       const std::vector<DocumentId> found =
-          way == Way::Index ? c.index->find(terms) : scan(c.index->corpus(), terms);
+          way == Way::Index ? c.index->find(query) : scan(c.index->corpus(), query);
       hits = found.size();
       benchmark::DoNotOptimize(found.data());
     }
@@ -134,11 +135,13 @@ void registerCatalogue(std::vector<std::unique_ptr<Catalogue>>& catalogues, cons
   benchmark::RegisterBenchmark((name + "/fold").c_str(), foldCatalogue, std::cref(c))->Unit(ms);
   benchmark::RegisterBenchmark((name + "/build").c_str(), buildIndex, std::cref(c))->Unit(ms);
   for (const auto& [label, word] : {std::pair{"rare", rare}, {"common", common}}) {
-    for (const auto& [way, wayName] :
-         {std::pair{Way::Index, "index"}, {Way::Scan, "scan"}, {Way::Like, "sqlite_like"}}) {
-      benchmark::RegisterBenchmark((name + "/" + label + "/" + wayName).c_str(), findWord,
-                                   std::ref(c), word, way)
-          ->Unit(way == Way::Index ? us : ms);
+    for (const bool exact : {false, true}) {
+      for (const auto& [way, wayName] :
+           {std::pair{Way::Index, "index"}, {Way::Scan, "scan"}, {Way::Like, "sqlite_like"}}) {
+        const std::string benchName = name + "/" + label + (exact ? "_exact/" : "/") + wayName;
+        benchmark::RegisterBenchmark(benchName.c_str(), findWord, std::ref(c), word, way, exact)
+            ->Unit(way == Way::Index ? us : ms);
+      }
     }
   }
 }

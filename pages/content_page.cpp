@@ -2,19 +2,15 @@
 
 #include <algorithm>
 #include <limits>
-#include <vector>
+#include <optional>
 
-#include "text/ascii_text.h"
 #include "text/reader_error.h"
-#include "text/codec.h"
 #include "text/integer_text.h"
 #include "pages/breadcrumb.h"
 #include "pages/html_text.h"
 
 namespace zelvaran {
 namespace {
-
-constexpr std::size_t kSnippetLength = 140;
 
 // The page's Persian literals.
 constexpr const char* kSearchCaption =
@@ -33,63 +29,25 @@ constexpr const char* kCountPage =
     "    <td align=\"left\" nowrap> صفحه <font class=\"h4\" style=\"color:maroon\">";
 constexpr const char* kBackLinkEnd = "\">بازگشت به نتايج جستجو</a></td></tr>";
 
-// A cut at `at` moved back so that it leaves no tag or entity open and no
-// letter without its marks.
-std::size_t safeCut(std::string_view text, std::size_t at) {
-  const std::size_t open = text.rfind('<', at == 0 ? 0 : at - 1);
-  if (open != std::string_view::npos && open < at && text.find('>', open) >= at) at = open;
-  const std::size_t amp = text.rfind('&', at == 0 ? 0 : at - 1);
-  if (amp != std::string_view::npos && amp < at) {
-    const std::string_view name = text.substr(amp + 1, at - amp - 1);
-    const bool inName = std::all_of(name.begin(), name.end(), isEntityNameCharacter);
-    if (inName && name.size() <= kLongestEntityName) at = amp;
-  }
-  while (at > 0 && at < text.size()) {
-    std::size_t next = at;
-    if (!codec::isCombiningMark(codec::nextCodePoint(text, next))) break;
-    at = codec::previousCodePointStart(text, at);
-  }
-  return at;
+// The results header's words for the groups searched.
+std::string scopeCaption(const ContentRequest::SearchScope& scope) {
+  const std::string open = " در <font class=\"h4\" style=\"color:maroon\">";
+  if (scope.groupName.empty()) return open + "همه گروه‌ها</font>";
+  return open + scope.groupName + "</font>" +
+         (scope.withSubGroups ? " و زیرگروه‌هایش" : "");
 }
 
-// How many bytes of a prayer text, line breaks already turned into spaces,
-// its snippet keeps (see snippetOf).
-std::size_t snippetLength(std::string_view text) {
-  // Lengths count characters; the result is a byte length of the text.
-  const std::size_t limit = codec::byteOffsetOfCodePoint(text, kSnippetLength);
-  if (limit == text.size()) return text.size();
-  const std::size_t oneMore = codec::byteOffsetOfCodePoint(text, kSnippetLength + 1);
-  // The last space within the first 141 characters that is not inside a tag.
-  std::size_t cut = std::string_view::npos;
-  bool inTag = false;
-  for (std::size_t i = 0; i < oneMore; ++i) {
-    if (text[i] == '<') {
-      inTag = true;
-    } else if (text[i] == '>') {
-      inTag = false;
-    } else if (text[i] == ' ' && !inTag) {
-      cut = i;
-    }
-  }
-  if (cut == std::string_view::npos) return safeCut(text, limit);
-  while (cut > 0 && text[cut - 1] == ' ') --cut;
-  return cut;
-}
-
-// The snippet of a text whose "<br>"s are already spaces.
-std::string snippetOfFlattened(std::string_view full) {
-  const std::size_t keep = snippetLength(full);
-  std::string snippet(full.substr(0, keep));
-  // The whole text is kept exactly when it is not cut.
-  if (keep < full.size()) snippet += "...";
-  return snippet;
+// The row that says a search found nothing; the term is the user's typing.
+std::string nothingFoundRow(std::string_view term) {
+  const std::size_t first = term.find_first_not_of(' ');
+  term = first == std::string_view::npos ? std::string_view() : term.substr(first);
+  term = term.substr(0, term.find_last_not_of(' ') + 1);
+  return "<tr><td colspan=\"3\" class=\"h4\" style=\"padding-right:25px;color:Maroon\">"
+         "هیچ دعایی با عبارت «" +
+         escapeHtml(term) + "» پیدا نشد.</td></tr>";
 }
 
 }  // namespace
-
-std::string snippetOf(std::string_view text) {
-  return snippetOfFlattened(replaceAllIgnoringCase(text, "<br>", " "));
-}
 
 ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request) {
   const CatalogSettings& settings = catalog.settings();
@@ -175,8 +133,9 @@ ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request) {
     header = std::move(breadcrumb.html);
   } else if (search) {
     // The term is the user's own typing: shown as text, never as markup.
-    header = kSearchCaption + escapeHtml(searchTerm) + "</font></td>" + kSearchTotal +
-             std::to_string(paging.totalCount) + "&nbsp;&nbsp;&nbsp;</font></td>";
+    header = kSearchCaption + escapeHtml(searchTerm) + "</font>" +
+             (request.searchScope ? scopeCaption(*request.searchScope) : std::string()) + "</td>" +
+             kSearchTotal + std::to_string(paging.totalCount) + "&nbsp;&nbsp;&nbsp;</font></td>";
     if (paging.totalCount > 0) {
       header += kSearchPage + std::to_string(paging.currentPage) + kOf +
                 std::to_string(paging.pageCount) + "</font></td>";
@@ -243,7 +202,10 @@ ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request) {
     const bool isHit = hitId != 0 && !shorten && prayer.id == hitId;
     if (shorten) {
       full = replaceAllIgnoringCase(rowText, "<br>", " ");
-      markedText = highlight(snippetOfFlattened(full));
+      // A result shows where it matches.
+      const std::optional<TextSpan> match =
+          search && request.firstMatch ? request.firstMatch(full) : std::nullopt;
+      markedText = highlight(match ? snippetAround(full, *match) : snippetOfFlattened(full));
       markedTranslation = highlight(translation);
       rowText = markedText;
       translation = markedTranslation;
@@ -308,6 +270,9 @@ ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request) {
     catalog.forEachPrayerOfGroup(currentId, offset, paging.pageSize, appendRow);
   } else {
     for (const PrayerRow& prayer : prayers.rows) appendRow(prayer.view());
+  }
+  if (search && paging.totalCount == 0 && request.searchScope) {
+    content += nothingFoundRow(searchTerm);
   }
 
   // 7. Footnote.

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "catalog/catalog.h"
 #include "pages/page_address.h"
 #include "pages/pager.h"
+#include "pages/snippet.h"
 
 namespace zelvaran {
 
@@ -23,6 +25,17 @@ struct ContentRequest {
   // Marks the search term's matches in a piece of catalogue text; none marks
   // nothing.
   std::function<std::string(std::string_view html)> highlight;
+  // Where the search term first matches in a piece of catalogue text, so that
+  // a result's snippet shows it; none, or nothing found, keeps the head.
+  std::function<std::optional<TextSpan>(std::string_view html)> firstMatch;
+  // The searched groups, as the results header names them: the chosen group's
+  // name (catalogue HTML) and whether its sub-groups were searched too, or no
+  // name for every group; none before any search.
+  struct SearchScope {
+    std::string groupName;
+    bool withSubGroups = false;
+  };
+  std::optional<SearchScope> searchScope;
 };
 
 // What a content page build returns.
@@ -39,17 +52,5 @@ struct ContentPage {
 // (currentId -1), a single prayer ("showId") or the empty list ("alphabet" =
 // 1), with its breadcrumb or header, footnote, sub-groups and pager.
 ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request);
-
-// The snippet of a prayer text, lengths counted in characters: "<br>" in any
-// case becomes a space, then
-// - a text of 140 characters or fewer is kept whole;
-// - a longer text is cut at the last space within its first 141 characters
-//   (a space right after character 140 keeps all 140), and the spaces before
-//   the cut are dropped, so the snippet ends at the end of a word;
-// - a text whose first 141 characters hold no space is cut after 140;
-// and "..." follows a cut text. Only spaces outside tags count as cuts, and a
-// text cut without one is never cut inside a tag or an entity, or between a
-// letter and its marks.
-std::string snippetOf(std::string_view text);
 
 }  // namespace zelvaran

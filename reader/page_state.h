@@ -15,6 +15,7 @@ struct PageState {
   std::string pageTitle;
   bool searching = false;            // set while the search command renders
   std::vector<int> searchGroupIds;   // {-1} for all groups; empty before a search
+  std::string searchGroupName;       // the group chosen for the last search
   std::vector<std::string> history;  // rendered addresses, oldest first
   int historyIndex = 0;
   bool historyStepping = false;

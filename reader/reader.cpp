@@ -8,13 +8,17 @@
 #include "pages/content_page.h"
 #include "pages/page_address.h"
 #include "pages/start_page.h"
-#include "search/arabic_fold.h"
 #include "search/group_lists.h"
 #include "search/match_highlight.h"
+#include "search/search_query.h"
 #include "search/search_text.h"
 
 namespace zelvaran {
 namespace {
+
+// Where a search's results stand in the history: their first page, as the
+// pager names it.
+constexpr std::string_view kFirstResultsPage = "?id=-1?page=1";
 
 // The search text that appends the credit lines to the results, compared
 // exactly: not trimmed, letter case counts.
@@ -56,8 +60,7 @@ Reader::Reader(std::string indexPath, Catalog& catalog, HtmlView& view, OneShotT
 }
 
 void Reader::activate() {
-  searchBar_.groups = searchGroupChoices(catalog_);
-  searchBar_.selectedIndex = 0;
+  offerGroupList(0);
   state_.paging.currentPage = 1;
   state_.paging.pageCount = 1;
   ensureMenuCache(catalog_);
@@ -75,7 +78,11 @@ void Reader::onRenderTimer() {
 }
 
 void Reader::renderCurrentPage() {
-  const std::string address = view_.currentAddress();
+  // A search is a step of the history of its own, at the address of its
+  // results, so that Back from a result comes back to them.
+  const std::string address = state_.searching
+                                  ? resolveAddress(view_.currentAddress(), kFirstResultsPage)
+                                  : view_.currentAddress();
   ContentRequest request;
   request.page = PageRequest::fromAddress(address);
   request.currentId = state_.searching ? -1 : toInteger(request.page.id);
@@ -83,15 +90,19 @@ void Reader::renderCurrentPage() {
   request.searchTerm = searchTermOf(searchBar_.text, searchBar_.exact);
   request.currentTitle = state_.pageTitle;
   request.indexPath = indexLink_;
-  // Folded once: the search and the highlights compare the same forms.
-  const std::vector<std::string> foldedTerms = foldedReadings(request.searchTerm);
-  request.searchResults = [this, &foldedTerms](long long offset, int limit) {
-    return pageOfHits(catalog_, finder_->findFolded(state_.searchGroupIds, foldedTerms), offset,
-                      limit);
+  // Folded once: the search, the snippets and the highlights compare the same
+  // forms.
+  const SearchQuery query = SearchQuery::of(searchBar_.text, searchBar_.exact);
+  request.searchResults = [this, &query](long long offset, int limit) {
+    return pageOfHits(catalog_, finder_->find(state_.searchGroupIds, query), offset, limit);
   };
-  request.highlight = [&foldedTerms](std::string_view html) {
-    return highlightMatches(html, foldedTerms);
+  request.highlight = [&query](std::string_view html) { return highlightMatches(html, query); };
+  request.firstMatch = [&query](std::string_view html) -> std::optional<TextSpan> {
+    const std::optional<ByteRange> match = firstMatch(html, query);
+    if (!match) return std::nullopt;
+    return TextSpan{match->begin, match->end};
   };
+  request.searchScope = searchScope();
   state_.currentId = request.currentId;
 
   ContentPage page = buildContentPage(catalog_, request);
@@ -103,8 +114,13 @@ void Reader::renderCurrentPage() {
   if (!page.pager.empty()) view_.setInnerHtml("google", page.pager);
   view_.setInnerHtml("page_content", page.html);
   if (page.hitShown) view_.scrollToElement("hit");
+  // Search where you are: a group on display heads the drop-down list. The
+  // results keep the list they were searched from.
+  if (!state_.searching && page.currentId > 0 && page.currentId != searchBar_.groupOnDisplay) {
+    offerGroupList(page.currentId);
+  }
 
-  state_.history.push_back(view_.currentAddress());
+  state_.history.push_back(address);
   if (state_.historyStepping) {
     state_.historyStepping = false;
   } else {
@@ -144,6 +160,7 @@ void Reader::runSearch() {
   state_.paging.pageCount = 1;
   state_.paging.totalCount = 0;
   state_.searchGroupIds.clear();
+  state_.searchGroupName.clear();
   state_.searching = true;
 
   const std::size_t index = static_cast<std::size_t>(searchBar_.selectedIndex);
@@ -152,6 +169,7 @@ void Reader::runSearch() {
                       std::to_string(searchBar_.selectedIndex) + ")");
   }
   state_.searchGroupIds = subtreeGroupIds(catalog_, searchBar_.groups[index].groupId);
+  state_.searchGroupName = searchBar_.groups[index].name;
 
   renderCurrentPage();
   state_.searching = false;
@@ -159,6 +177,23 @@ void Reader::runSearch() {
 
 void Reader::onSearchKeyReleased(int key) {
   if (key == kEnterKey) runSearch();
+}
+
+void Reader::offerGroupList(int groupOnDisplay) {
+  searchBar_.groups = searchGroupChoices(
+      catalog_, groupOnDisplay > 0 ? std::optional<int>(groupOnDisplay) : std::nullopt);
+  searchBar_.groupOnDisplay =
+      groupOnDisplay > 0 && searchBar_.groups.front().groupId == groupOnDisplay ? groupOnDisplay
+                                                                                : 0;
+  searchBar_.selectedIndex = 0;
+  ++searchBar_.listVersion;
+}
+
+std::optional<ContentRequest::SearchScope> Reader::searchScope() const {
+  const std::vector<int>& ids = state_.searchGroupIds;
+  if (ids.empty()) return std::nullopt;  // no search yet
+  if (ids == std::vector<int>{-1}) return ContentRequest::SearchScope{};
+  return ContentRequest::SearchScope{state_.searchGroupName, ids.size() > 1};
 }
 
 }  // namespace zelvaran

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "catalog/catalog.h"
+#include "pages/content_page.h"
 #include "reader/html_view.h"
 #include "reader/message_box.h"
 #include "reader/one_shot_timer.h"
@@ -63,6 +65,12 @@ class Reader {
   const std::string& indexPath() const { return indexPath_; }
 
  private:
+  // Refills the drop-down list for the group on display (0: none) and chooses
+  // its first entry.
+  void offerGroupList(int groupOnDisplay);
+  // The searched groups as the results header names them.
+  std::optional<ContentRequest::SearchScope> searchScope() const;
+
   std::string indexPath_;
   std::string indexLink_;  // the page file as links name it
   Catalog& catalog_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,10 @@ struct SearchGroupChoice {
   int groupId = -1;
 };
 
-// The drop-down list: "all groups" with id -1, then the top-level groups in
+// The drop-down list: the group on display when there is one (meaning it and
+// its sub-groups), then "all groups" with id -1, then the top-level groups in
 // catalogue order.
-std::vector<SearchGroupChoice> searchGroupChoices(Catalog& catalog);
+std::vector<SearchGroupChoice> searchGroupChoices(Catalog& catalog,
+                                                  std::optional<int> groupOnDisplay = std::nullopt);
 
 }  // namespace zelvaran

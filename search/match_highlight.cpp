@@ -1,39 +1,39 @@
 #include "search/match_highlight.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "text/ascii_text.h"
-#include "search/arabic_fold.h"
+#include "search/folded_match.h"
 
 namespace zelvaran {
 namespace {
 
-// Where text matches a term, in the text's own bytes, for one reading of the
-// superscript alef.
-void collectMatches(std::string_view text, SuperscriptAlef reading,
-                    const std::vector<std::string>& terms, std::vector<ByteRange>& spans) {
-  const SourceMappedFold folded = foldWithSourceMap(text, reading);
-  const std::string_view haystack = folded.text;
-  for (const std::string& term : terms) {
-    if (term.empty()) continue;
-    for (std::size_t at = haystack.find(term); at != std::string_view::npos;
-         at = haystack.find(term, at + term.size())) {
-      const ByteRange range = originalRange(text, folded, at, at + term.size());
-      if (range.end > range.begin) spans.push_back(range);
-    }
-  }
-}
-
-// Appends a run of plain text with its matches wrapped.
-void appendHighlighted(std::string_view text, const std::vector<std::string>& terms,
-                       std::string& out) {
+// Where a run of plain text matches the query, in its own bytes, sorted by
+// their start.
+std::vector<ByteRange> matchesIn(std::string_view text, const SearchQuery& query) {
   std::vector<ByteRange> spans;
-  collectMatches(text, SuperscriptAlef::AsAlef, terms, spans);
-  if (holdsSuperscriptAlef(text)) {
-    collectMatches(text, SuperscriptAlef::Dropped, terms, spans);
+  if (text.empty()) return spans;
+  const SourceMappedFold folded = foldWithSourceMap(text);
+  const FoldedView view{folded.text, folded.marks, 0};
+  for (const std::string& reading : query.readings) {
+    std::size_t from = 0;
+    while (const std::optional<FoldedMatch> match =
+               findReading(view, reading, query.wholeWords, from)) {
+      const ByteRange range =
+          originalRange(text, folded, match->begin, match->end, match->firstMark);
+      if (range.end > range.begin) spans.push_back(range);
+      from = match->end > match->begin ? match->end : match->begin + 1;
+    }
   }
   std::sort(spans.begin(), spans.end(),
             [](const ByteRange& a, const ByteRange& b) { return a.begin < b.begin; });
+  return spans;
+}
+
+// Appends a run of plain text with its matches wrapped.
+void appendHighlighted(std::string_view text, const SearchQuery& query, std::string& out) {
+  const std::vector<ByteRange> spans = matchesIn(text, query);
   std::size_t done = 0;
   for (std::size_t k = 0; k < spans.size();) {
     ByteRange merged = spans[k];
@@ -62,30 +62,54 @@ std::size_t markupLength(std::string_view html, std::size_t at) {
   return k < html.size() && html[k] == ';' && k > at + 1 ? k + 1 - at : 0;
 }
 
-}  // namespace
-
-std::string highlightMatches(std::string_view html, const std::vector<std::string>& foldedTerms) {
-  if (std::none_of(foldedTerms.begin(), foldedTerms.end(),
-                   [](const std::string& t) { return !t.empty(); })) {
-    return std::string(html);
-  }
-  std::string out;
-  out.reserve(html.size() + 64);
+// Hands html to text(offset, run) and markup(offset, piece) in order, until
+// text returns false.
+template <class Text, class Markup>
+void forEachRun(std::string_view html, Text&& text, Markup&& markup) {
   std::size_t textStart = 0;
   for (std::size_t at = 0; at < html.size();) {
-    const std::size_t markup =
+    const std::size_t length =
         html[at] == '<' || html[at] == '&' ? markupLength(html, at) : std::size_t{0};
-    if (markup == 0) {
+    if (length == 0) {
       ++at;
       continue;
     }
-    appendHighlighted(html.substr(textStart, at - textStart), foldedTerms, out);
-    out.append(html.substr(at, markup));
-    at += markup;
+    if (!text(textStart, html.substr(textStart, at - textStart))) return;
+    markup(html.substr(at, length));
+    at += length;
     textStart = at;
   }
-  appendHighlighted(html.substr(textStart), foldedTerms, out);
+  text(textStart, html.substr(textStart));
+}
+
+}  // namespace
+
+std::string highlightMatches(std::string_view html, const SearchQuery& query) {
+  if (query.empty()) return std::string(html);
+  std::string out;
+  out.reserve(html.size() + 64);
+  forEachRun(
+      html,
+      [&](std::size_t, std::string_view run) {
+        appendHighlighted(run, query, out);
+        return true;
+      },
+      [&](std::string_view piece) { out.append(piece); });
   return out;
+}
+
+std::optional<ByteRange> firstMatch(std::string_view html, const SearchQuery& query) {
+  std::optional<ByteRange> first;
+  if (query.empty()) return first;
+  forEachRun(
+      html,
+      [&](std::size_t offset, std::string_view run) {
+        const std::vector<ByteRange> spans = matchesIn(run, query);
+        if (!spans.empty()) first = ByteRange{offset + spans[0].begin, offset + spans[0].end};
+        return !first;
+      },
+      [](std::string_view) {});
+  return first;
 }
 
 }  // namespace zelvaran

@@ -4,7 +4,6 @@
 #include <array>
 #include <unordered_set>
 
-#include "search/arabic_fold.h"
 #include "search/text_index.h"
 
 namespace zelvaran {
@@ -76,17 +75,12 @@ void PrayerFinder::waitForIndex() {
   if (worker_.joinable()) worker_.join();
 }
 
-SearchHits PrayerFinder::find(const std::vector<int>& groupIds, std::string_view term) {
-  return findFolded(groupIds, foldedReadings(term));
-}
-
-SearchHits PrayerFinder::findFolded(const std::vector<int>& groupIds,
-                                    const std::vector<std::string>& terms) {
-  if (!indexReady()) return scan(groupIds, terms);
+SearchHits PrayerFinder::find(const std::vector<int>& groupIds, const SearchQuery& query) {
+  if (!indexReady()) return scan(groupIds, query);
   const GroupScope scope(groupIds);
   SearchHits hits;
   if (scope.empty()) return hits;
-  for (DocumentId document : built_->index.find(terms)) {
+  for (DocumentId document : built_->index.find(query)) {
     if (scope.holds(built_->groupOf[document])) {
       hits.positions.push_back(built_->positionOf[document]);
     }
@@ -105,14 +99,13 @@ PrayerPage pageOfHits(Catalog& catalog, const SearchHits& hits, long long offset
   return page;
 }
 
-SearchHits PrayerFinder::scan(const std::vector<int>& groupIds,
-                              const std::vector<std::string>& terms) {
+SearchHits PrayerFinder::scan(const std::vector<int>& groupIds, const SearchQuery& query) {
   const GroupScope scope(groupIds);
   SearchHits hits;
   if (scope.empty()) return hits;
   catalog_.forEachPrayer([&](const PrayerView& row) {
     const std::array<std::string_view, 2> fields{row.text, row.translation};
-    if (scope.holds(row.groupId) && documentMatches(fields, terms)) {
+    if (scope.holds(row.groupId) && documentMatches(fields, query)) {
       hits.positions.push_back(row.position);
     }
     return true;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalog/catalog.h"
+#include "search/search_query.h"
 
 namespace zelvaran {
 
@@ -37,10 +38,8 @@ class PrayerFinder {
   PrayerFinder& operator=(const PrayerFinder&) = delete;
 
   // The prayers of the groups (the single id -1: every group; none: nothing)
-  // that hold term, as searchTermOf gives it.
-  SearchHits find(const std::vector<int>& groupIds, std::string_view term);
-  // The same with the term already folded (foldedReadings).
-  SearchHits findFolded(const std::vector<int>& groupIds, const std::vector<std::string>& terms);
+  // whose text or translation matches the query.
+  SearchHits find(const std::vector<int>& groupIds, const SearchQuery& query);
 
   bool indexReady() const { return ready_.load(std::memory_order_acquire); }
   // Waits for the build to end (for tests and benchmarks).
@@ -51,7 +50,7 @@ class PrayerFinder {
  private:
   struct Built;
   void build();
-  SearchHits scan(const std::vector<int>& groupIds, const std::vector<std::string>& terms);
+  SearchHits scan(const std::vector<int>& groupIds, const SearchQuery& query);
 
   Catalog& catalog_;
   std::atomic<bool> stop_{false};

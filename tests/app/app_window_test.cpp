@@ -327,12 +327,15 @@ TEST_F(WindowTest, StartsFullScreenWithTheStartGroupAndTheMenu) {
     }
   }
   EXPECT_EQ(control<QLabel>("exactLabel")->text(), u("دقيق"));
-  // The search bar's lists: all groups, then the five top-level groups.
-  ASSERT_EQ(control<QComboBox>("groupCombo")->count(), 6);
-  EXPECT_EQ(control<QComboBox>("groupCombo")->itemText(0), u("همه گروه ها"));
-  EXPECT_EQ(control<QComboBox>("groupCombo")->itemData(0), QVariant(-1));
-  EXPECT_EQ(control<QComboBox>("groupCombo")->itemText(3), u("اذکار"));
-  EXPECT_EQ(control<QComboBox>("groupCombo")->itemData(3), QVariant(40));
+  // The search bar's list: the group on display, chosen, then all groups,
+  // then the five top-level groups.
+  ASSERT_EQ(control<QComboBox>("groupCombo")->count(), 7);
+  EXPECT_EQ(control<QComboBox>("groupCombo")->itemText(0), u("ادعيه قرآني"));
+  EXPECT_EQ(control<QComboBox>("groupCombo")->itemData(0), QVariant(7));
+  EXPECT_EQ(control<QComboBox>("groupCombo")->itemText(1), u("همه گروه ها"));
+  EXPECT_EQ(control<QComboBox>("groupCombo")->itemData(1), QVariant(-1));
+  EXPECT_EQ(control<QComboBox>("groupCombo")->itemText(4), u("اذکار"));
+  EXPECT_EQ(control<QComboBox>("groupCombo")->itemData(4), QVariant(40));
   EXPECT_EQ(control<QComboBox>("groupCombo")->currentIndex(), 0);
 }
 
@@ -430,6 +433,52 @@ TEST_F(WindowTest, SearchFromTheKeyboardHighlightsAndLeadsBackToTheResults) {
   follow(u("#page_content a[href='?id=-1?page=2']"));
   EXPECT_TRUE(text(u("#page_content")).contains(u("2 از 2")));
   EXPECT_TRUE(text(u("#page_content")).contains(u("پروردگارا")));
+}
+
+// A search where the person is, in everyday spelling; a result opened; Back
+// shows the results again with their highlights, Forward the result.
+TEST_F(WindowTest, BackFromAResultShowsTheResultsAndForwardTheResult) {
+  makeDataFolder();
+  start();
+  auto* groups = control<QComboBox>("groupCombo");
+  follow(u("#page_content a.subMenu[href$='?id=9']"));
+  EXPECT_EQ(groups->itemData(groups->currentIndex()), QVariant(9));  // the group on display
+  follow(u("#page_content a.abcd[href$='?id=7']"));
+  EXPECT_EQ(groups->itemData(groups->currentIndex()), QVariant(7));
+
+  type(control<QLineEdit>("searchEdit"), u("ربنا آتنا في الدنيا حسنة"));
+  int before = renders_;
+  QTest::keyClick(control<QLineEdit>("searchEdit"), Qt::Key_Return);
+  waitForRender(before);
+  const QString results = text(u("#page_content"));
+  EXPECT_TRUE(results.contains(u("ادعيه قرآني"))) << results.left(200).toStdString();
+  const QString mark = u("#page_content font[style*='background-color:#cdfccf']");
+  const int marks = count(mark);
+  EXPECT_GE(marks, 1);
+  // The first result's own words, from its first letter to the end of the
+  // phrase, with all their marks.
+  const QString snippet = text(u("#page_content a[href*='?hit=']"));
+  EXPECT_TRUE(snippet.startsWith(u("1 - ") + text(mark))) << snippet.toStdString();
+  EXPECT_TRUE(text(mark).endsWith(u("ٗ"))) << text(mark).toStdString();
+  EXPECT_EQ(text(mark).count(QLatin1Char(' ')), 4);
+
+  follow(u("#page_content a[href*='?hit=']"));
+  EXPECT_TRUE(view().url().toString().contains(u("?hit=")));
+  EXPECT_EQ(count(u("#page_content tr#hit")), 1);
+  const QString result = view().url().toString();
+
+  before = renders_;
+  QTest::keyClick(input(), Qt::Key_Left, Qt::AltModifier);
+  waitForRender(before);
+  EXPECT_TRUE(view().url().toString().endsWith(u("?id=-1?page=1")));
+  EXPECT_EQ(text(u("#page_content")), results);
+  EXPECT_EQ(count(mark), marks);
+
+  before = renders_;
+  QTest::keyClick(input(), Qt::Key_Right, Qt::AltModifier);
+  waitForRender(before);
+  EXPECT_EQ(view().url().toString(), result);
+  EXPECT_EQ(count(u("#page_content tr#hit")), 1);
 }
 
 TEST_F(WindowTest, RightClickInTheBrowserOpensTheMenuAndCopiesTheSelection) {

@@ -418,6 +418,10 @@ TEST_F(ContainedWindowTest, MenuLinksHighlightsAndCatalogueFormattingStillWork) 
   auto* searchEdit = main().findChild<QLineEdit*>(u("searchEdit"));
   ASSERT_NE(searchEdit, nullptr);
   searchEdit->setText(u("zvword"));
+  // In every group, not only in the one on display.
+  auto* groups = main().findChild<QComboBox*>(u("groupCombo"));
+  ASSERT_NE(groups, nullptr);
+  groups->setCurrentIndex(groups->findData(-1));
   before = renders_;
   QTest::keyClick(searchEdit, Qt::Key_Return);
   waitForRender(before);

@@ -190,6 +190,53 @@ TEST(Snippet, KeepsShortTextsAndCutsLongOnesAtAWord) {
   for (const Case& c : cases) EXPECT_EQ(snippetOf(c.text), c.snippet) << c.text;
 }
 
+// A match past the head shows in a window of about 140 characters around it,
+// cut at words where it can be, "..." where the text goes on.
+TEST(Snippet, ShowsAMatchPastTheHeadInAWindowAroundIt) {
+  const auto around = [](const std::string& text, const std::string& match) {
+    const std::size_t at = text.rfind(match);
+    return snippetAround(text, {at, at + match.size()});
+  };
+  std::string words;  // "w000 w001 ...": 5 characters a word
+  for (int n = 0; n < 100; ++n)
+    words += "w" + std::string(n < 10 ? "00" : "0") + std::to_string(n) + " ";
+  words.pop_back();
+  const auto from = [&](int first, int last) {
+    return words.substr(5 * first, 5 * (last - first) + 4);
+  };
+  const std::string arabic = repeat("بِّ", 100) + "هُوَ" + repeat("بِّ", 100);
+  const struct {
+    std::string text;
+    std::string match;
+    std::string snippet;
+  } cases[] = {
+      // In the head: the head, as before.
+      {words, "w010", snippetOf(words)},
+      // In the middle: about 70 characters each side, cut between words.
+      {words, "w050", "..." + from(37, 64) + "..."},
+      // Near the end: the window ends with the text.
+      {words, "w098", "..." + from(72, 99)},
+      // A tag's spaces are no cuts, and no cut falls inside it: the window
+      // that would start in the tag starts before it.
+      {std::string(120, 'x') + "<font color=\"red\" size=\"3\">" + std::string(119, 'y') + " hit",
+       "hit", "...<font color=\"red\" size=\"3\">" + std::string(119, 'y') + " hit"},
+      // Without spaces, no letter loses its marks (each ideal cut falls on one).
+      {arabic, "هُوَ", "..." + repeat("بِّ", 23) + "هُوَ" + repeat("بِّ", 22) + "..."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(around(c.text, c.match), c.snippet) << c.match;
+}
+
+TEST_F(ContentPageTest, AResultShowsItsMatchPastTheHead) {
+  groups_ = {5};
+  term_ = "end";
+  const ContentPage page = build("?id=-1", -1, true);
+  ASSERT_EQ(page.paging.totalCount, 1);
+  const std::string mark = std::string(kHighlightOpen) + "end</font>";
+  EXPECT_NE(page.html.find("\">1 - ...word word"), std::string::npos);
+  EXPECT_NE(page.html.find("word match " + mark + "</a>"), std::string::npos);
+  EXPECT_EQ(page.html.find("\">1 - Match begins"), std::string::npos);
+}
+
 TEST(SearchTerm, TrimsBlanksAndPadsWhenExact) {
   EXPECT_EQ(searchTermOf("\t  abc \r\n", false), "abc");
   EXPECT_EQ(searchTermOf("\t  abc \r\n", true), " abc ");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "catalog/catalog.h"
@@ -11,6 +12,7 @@
 #include "search/arabic_fold.h"
 #include "search/match_highlight.h"
 #include "search/prayer_finder.h"
+#include "search/search_query.h"
 #include "tests/support/test_catalog.h"
 
 namespace zelvaran::testing {
@@ -77,11 +79,15 @@ class PageFixture : public ::testing::Test {
     request.indexPath = indexPath_;
     request.searchResults = [this](long long offset, int limit) {
       PrayerFinder finder(*catalog_);
-      return pageOfHits(*catalog_, finder.find(groups_, term_), offset, limit);
+      return pageOfHits(*catalog_, finder.find(groups_, query()), offset, limit);
     };
-    request.highlight = [this](std::string_view html) {
-      return highlightMatches(html, foldedReadings(term_));
+    request.highlight = [this](std::string_view html) { return highlightMatches(html, query()); };
+    request.firstMatch = [this](std::string_view html) -> std::optional<TextSpan> {
+      const std::optional<ByteRange> match = firstMatch(html, query());
+      if (!match) return std::nullopt;
+      return TextSpan{match->begin, match->end};
     };
+    request.searchScope = scope_;
     return request;
   }
 
@@ -101,9 +107,13 @@ class PageFixture : public ::testing::Test {
   TempDir dir_;
   std::unique_ptr<Catalog> catalog_;
   std::string indexPath_;
-  std::vector<int> groups_;  // the search's groups
-  std::string term_;         // the search term
-  std::string title_;        // the title on display before the build
+  std::vector<int> groups_;                           // the search's groups
+  std::string term_;                                  // the search term
+  bool exact_ = false;                                // and the "exact" box
+  std::optional<ContentRequest::SearchScope> scope_;  // the header's scope
+
+  SearchQuery query() const { return SearchQuery::of(term_, exact_); }
+  std::string title_;  // the title on display before the build
 };
 
 }  // namespace zelvaran::testing

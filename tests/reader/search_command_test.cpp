@@ -2,6 +2,7 @@
 
 #include "text/reader_error.h"
 #include "catalog/group_tree.h"
+#include "search/match_highlight.h"
 #include "search/search_text.h"
 #include "tests/reader/reader_fixture.h"
 
@@ -33,17 +34,70 @@ std::vector<Prayer> prayers() {
   return rows;
 }
 
+std::vector<int> listedIds(const SearchBar& bar) {
+  std::vector<int> ids;
+  for (const SearchGroupChoice& choice : bar.groups) ids.push_back(choice.groupId);
+  return ids;
+}
+
 TEST(SearchBar, ActivationFillsTheGroupListAndSelectsAllGroups) {
   ReaderRig rig(groups(), prayers());
   rig.reader.searchBar().selectedIndex = 2;
-  rig.activate();
+  rig.reader.activate();  // the start page is not on display yet
   const SearchBar& bar = rig.reader.searchBar();
-  std::vector<int> ids;
-  for (const SearchGroupChoice& choice : bar.groups) ids.push_back(choice.groupId);
-  EXPECT_EQ(ids, (std::vector<int>{-1, 1, 3, 7}));  // _order + id
+  EXPECT_EQ(listedIds(bar), (std::vector<int>{-1, 1, 3, 7}));  // _order + id
   EXPECT_EQ(std::string(bar.groups[0].name), "همه گروه ها");
   EXPECT_EQ(std::string(bar.groups[2].name), "سوم");
   EXPECT_EQ(bar.selectedIndex, 0);
+}
+
+// Search where you are: the group on display heads the list, chosen, and a
+// search there covers its sub-groups and says so.
+TEST(SearchBar, TheGroupOnDisplayComesFirstAndIsChosen) {
+  ReaderRig rig(groups(), prayers());
+  rig.activate();
+  const SearchBar& bar = rig.reader.searchBar();
+  EXPECT_EQ(listedIds(bar), (std::vector<int>{7, -1, 1, 3, 7}));  // the start page shows 7
+  EXPECT_EQ(std::string(bar.groups[0].name), "آغاز");
+
+  rig.open(rig.link("?id=5"));
+  EXPECT_EQ(listedIds(bar), (std::vector<int>{5, -1, 1, 3, 7}));
+  EXPECT_EQ(bar.selectedIndex, 0);
+  // Another page of the same group keeps the person's choice.
+  rig.reader.searchBar().selectedIndex = 1;
+  rig.open(rig.link("?id=5?page=1"));
+  EXPECT_EQ(bar.selectedIndex, 1);
+  rig.reader.searchBar().selectedIndex = 0;
+
+  rig.reader.searchBar().text = "نور";
+  rig.reader.runSearch();
+  EXPECT_EQ(rig.state().searchGroupIds, (std::vector<int>{5, 9}));
+  EXPECT_EQ(rig.state().paging.totalCount, 1);  // 9001, by its translation
+  EXPECT_NE(rig.content().find("پنجم</font> و زیرگروه‌هایش</td>"),
+            std::string::npos);
+  EXPECT_EQ(listedIds(bar), (std::vector<int>{5, -1, 1, 3, 7}));  // the results keep it
+
+  // A group without sub-groups is named alone; every group, as such.
+  rig.open(rig.link("?id=8"));
+  rig.reader.runSearch();
+  EXPECT_NE(rig.content().find("هشتم</font></td>"), std::string::npos);
+  rig.setSearch("نور", -1);
+  rig.reader.runSearch();
+  EXPECT_NE(rig.content().find("همه گروه‌ها</font></td>"), std::string::npos);
+
+  // No group on display: the list as activation makes it.
+  rig.open(rig.link("?id=404"));
+  EXPECT_EQ(listedIds(bar), (std::vector<int>{-1, 1, 3, 7}));
+}
+
+TEST(SearchCommand, ASearchThatFindsNothingSaysSo) {
+  ReaderRig rig(groups(), prayers());
+  rig.activate();
+  rig.setSearch("<b>ناپیدا", -1);
+  rig.reader.runSearch();
+  EXPECT_EQ(rig.state().paging.totalCount, 0);
+  EXPECT_NE(rig.content().find("هیچ دعایی با عبارت «&lt;b&gt;ناپیدا» پیدا نشد."),
+            std::string::npos);
 }
 
 TEST(SearchCommand, TooShortATextShowsTheMessageAndChangesNothing) {
@@ -125,24 +179,48 @@ TEST(SearchCommand, TwentySixResultsMakeTwoPagesNumberedAcross) {
   EXPECT_EQ(rig.content().find("\">25 - "), std::string::npos);
 }
 
-TEST(SearchCommand, ResultLinksLeadBackToThePageTheSearchStartedFrom) {
+// A search is a step of the history at the address of its first results
+// page: Back from a result shows the results again, highlights and all, and
+// Forward the result.
+TEST(SearchCommand, ASearchIsAHistoryStepAtTheResultsAddress) {
   ReaderRig rig(groups(), prayers());
   rig.activate();
-  rig.open(rig.link("?id=1?page=4"));
+  rig.open(rig.link("?id=1?page=4?backPage=2"));
   rig.setSearch("نور", 3);
   rig.reader.runSearch();
   EXPECT_EQ(rig.state().paging.currentPage, 1);
-  EXPECT_NE(rig.content().find("<a href=\"?id=9?backPage=4?hit=9001\""), std::string::npos);
-  EXPECT_EQ(rig.content().find("backPage=1"), std::string::npos);
-  // The search renders without navigating: the address it started from is
-  // recorded once more.
-  EXPECT_EQ(rig.state().history.back(), rig.view.currentAddress());
+  // Its result links lead back to that first page, and no older back link
+  // stays on it.
+  EXPECT_NE(rig.content().find("<a href=\"?id=9?backPage=1?hit=9001\""), std::string::npos);
+  EXPECT_EQ(rig.content().find("backPage=4"), std::string::npos);
+  EXPECT_EQ(rig.content().find("?id=-1?page=2"), std::string::npos);
+  EXPECT_EQ(rig.state().history.back(), "file://" + rig.link("?id=-1?page=1"));
   EXPECT_EQ(rig.state().history.size(), 3u);
+  EXPECT_EQ(rig.state().historyIndex, 2);
 
   // Following a result and its link back to the results.
-  rig.open("?id=9?backPage=4?hit=9001");
+  rig.open("?id=9?backPage=1?hit=9001");
   EXPECT_EQ(rig.state().currentId, 9);
-  EXPECT_NE(rig.content().find("<a href=\"?id=-1?page=4\">"), std::string::npos);
+  EXPECT_NE(rig.content().find("<a href=\"?id=-1?page=1\">"), std::string::npos);
+
+  rig.reader.goBack();
+  rig.settle();
+  EXPECT_EQ(rig.state().currentId, -1);
+  EXPECT_EQ(rig.view.currentAddress(), "file://" + rig.link("?id=-1?page=1"));
+  EXPECT_EQ(rig.state().paging.totalCount, 3);
+  EXPECT_NE(rig.content().find(std::string(kHighlightOpen) + "نور</font>"), std::string::npos);
+
+  rig.reader.goForward();
+  rig.settle();
+  EXPECT_EQ(rig.state().currentId, 9);
+  EXPECT_EQ(rig.view.scrolledTo(), "hit");
+
+  // And Back twice from there goes to the page the search was made from.
+  rig.reader.goBack();
+  rig.settle();
+  rig.reader.goBack();
+  rig.settle();
+  EXPECT_EQ(rig.view.currentAddress(), "file://" + rig.link("?id=1?page=4?backPage=2"));
 }
 
 // A result opens its group at the page of 500 that holds it, scrolled to the

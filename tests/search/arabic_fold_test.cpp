@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "search/folded_match.h"
+#include "search/search_query.h"
+
 namespace zelvaran {
 namespace {
 
@@ -23,13 +26,13 @@ std::string utf8(char32_t c) {
 }
 
 // Whether a term is found in a text the way search finds it: any reading of
-// the term in the text folded either way.
-bool finds(std::string_view text, std::string_view term) {
-  for (const std::string& reading : foldedReadings(term)) {
-    if (reading.empty()) continue;
-    for (Reading r : {Reading::AsAlef, Reading::Dropped}) {
-      if (fold(text, r).find(reading) != std::string::npos) return true;
-    }
+// the term in any reading of the text.
+bool finds(std::string_view text, std::string_view term, bool exact = false) {
+  const SourceMappedFold folded = foldWithSourceMap(text);
+  const FoldedView view{folded.text, folded.marks, 0};
+  const SearchQuery query = SearchQuery::of(term, exact);
+  for (const std::string& reading : query.readings) {
+    if (holdsReading(view, reading, exact)) return true;
   }
   return false;
 }
@@ -47,6 +50,10 @@ TEST(ArabicFold, AppliesEachRule) {
       {"first and last of U+0610..061A", "ب\u0610ت\u061A", "بت", ""},
       {"first and last of U+064B..065F", "ب\u064Bت\u065F", "بت", ""},
       {"first and last of U+06D6..06ED", "ب\u06D6ت\u06ED", "بت", ""},
+      {"small waw and small yeh after a pronoun", "بِهِۦ إِنَّهُۥ", "به انه", ""},
+      {"small high yeh is a yeh", "إِبۡرَٰهِـۧمَ ٱلنَّبِيِّـۧنَ", "ابراهيم النبيين", "ابرهيم النبيين"},
+      {"hamza on the line before an alef", "ءَاتِنَا ءَامَنُوا سَآءَ شَيۡءٖ", "اتنا امنوا ساء شيء", ""},
+      {"a run of spaces is one", "a \t\u00A0 b  c", "a b c", ""},
       {"neighbours of the dropped ranges stay", "\u060F\u061B\u064A\u06D5\u06EE",
        "\u060F\u061B\u064A\u06D5\u06EE", ""},
       {"tatweel", "بـــسم", "بسم", ""},
@@ -111,7 +118,7 @@ TEST(ArabicFold, ReadsIllFormedInputAsReplacementCharacters) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(fold(c.input, Reading::AsAlef), c.folded) << c.what;
-    const SourceMappedFold mapped = foldWithSourceMap(c.input, Reading::AsAlef);
+    const SourceMappedFold mapped = foldWithSourceMap(c.input);
     EXPECT_EQ(mapped.text, c.folded) << c.what;
     // Every input byte is accounted for by exactly one folded character.
     std::size_t covered = 0;
@@ -162,37 +169,52 @@ TEST(ArabicFold, IgnoresTheOrderOfMarks) {
 
 TEST(ArabicFold, TermReadings) {
   EXPECT_EQ(foldedReadings("رب"), std::vector<std::string>{"رب"});
-  EXPECT_EQ(foldedReadings("ٱلۡعَٰلَمِينَ"), (std::vector<std::string>{"العالمين", "العلمين"}));
+  EXPECT_EQ(foldedReadings("ٱلۡعَٰلَمِينَ"), (std::vector<std::string>{"العلمين", "العالمين"}));
+  // Each superscript alef on its own; one on a carrier may also replace it.
+  EXPECT_EQ(foldedReadings("ذَٰلِكَ ٱلۡكِتَٰبُ"),
+            (std::vector<std::string>{"ذلك الكتب", "ذلك الكتاب", "ذالك الكتب", "ذالك الكتاب"}));
+  EXPECT_EQ(foldedReadings("ٱلصَّلَوٰةَ"), (std::vector<std::string>{"الصلوه", "الصلواه", "الصلاه"}));
+  EXPECT_EQ(foldedReadings("مَوۡلَىٰنَا"), (std::vector<std::string>{"مولينا", "موليانا", "مولانا"}));
+  // However many marks a term holds, its readings stay few.
+  std::string many;
+  for (int i = 0; i < 12; ++i) many += "ذَٰ";
+  EXPECT_LE(foldedReadings(many).size(), kMostTermReadings);
   EXPECT_EQ(foldedLength("مٰ", Reading::AsAlef), 2u);
   EXPECT_EQ(foldedLength("مٰ", Reading::Dropped), 1u);
 }
 
-// The original text that originalRange() gives for the first match of term in
-// the text folded in the given reading.
-std::string highlighted(std::string_view text, std::string_view term, Reading reading) {
-  const SourceMappedFold folded = foldWithSourceMap(text, reading);
-  const std::size_t at = folded.text.find(term);
-  if (at == std::string::npos) return "(no match)";
-  const ByteRange range = originalRange(text, folded, at, at + term.size());
+// The original text that originalRange() gives for the first match of a
+// folded term in any reading of the text.
+std::string highlighted(std::string_view text, std::string_view term) {
+  const SourceMappedFold folded = foldWithSourceMap(text);
+  const std::optional<FoldedMatch> match = findReading({folded.text, folded.marks, 0}, term, false);
+  if (!match) return "(no match)";
+  const ByteRange range = originalRange(text, folded, match->begin, match->end, match->firstMark);
   return std::string(text.substr(range.begin, range.end - range.begin));
 }
 
 TEST(ArabicFold, HighlightsTheOriginalLettersWithTheirMarks) {
   const std::string rahman = "ٱلرَّحۡمَٰنِ ٱلرَّحِيمِ";
-  EXPECT_EQ(highlighted(rahman, "الرحمن", Reading::Dropped), "ٱلرَّحۡمَٰنِ");
-  EXPECT_EQ(highlighted(rahman, "رحم", Reading::Dropped), "رَّحۡمَٰ");
+  EXPECT_EQ(highlighted(rahman, "الرحمن"), "ٱلرَّحۡمَٰنِ");
+  EXPECT_EQ(highlighted(rahman, "رحم"), "رَّحۡمَٰ");
   // Read as alef the superscript alef is a letter of its own, yet stays with
   // the meem it sits on, on either edge of a match.
-  EXPECT_EQ(highlighted(rahman, "رحم", Reading::AsAlef), "رَّحۡمَٰ");
-  EXPECT_EQ(highlighted(rahman, "ان", Reading::AsAlef), "مَٰنِ");
-  EXPECT_EQ(highlighted(rahman, "الرحيم", Reading::AsAlef), "ٱلرَّحِيمِ");
-  EXPECT_EQ(highlighted("بـــسم", "ب", Reading::AsAlef), "بـــ");
-  EXPECT_EQ(highlighted("مي\u200Cخواهم", "مي", Reading::AsAlef), "مي\u200C");
+  EXPECT_EQ(highlighted(rahman, "رحما"), "رَّحۡمَٰ");
+  EXPECT_EQ(highlighted(rahman, "ان"), "مَٰنِ");
+  EXPECT_EQ(highlighted(rahman, "ا"), "ٱ");
+  EXPECT_EQ(highlighted("مَٰ", "ا"), "مَٰ");  // the mark's alef alone
+  // An alef in the place of its carrier is the carrier with its marks.
+  EXPECT_EQ(highlighted("ٱلصَّلَوٰةَ", "صلاه"), "صَّلَوٰةَ");
+  // A hamza read into the alef after it goes with it.
+  EXPECT_EQ(highlighted("رَبَّنَآ ءَاتِنَا", "اتنا"), "ءَاتِنَا");
+  EXPECT_EQ(highlighted(rahman, "الرحيم"), "ٱلرَّحِيمِ");
+  EXPECT_EQ(highlighted("بـــسم", "ب"), "بـــ");
+  EXPECT_EQ(highlighted("مي\u200Cخواهم", "مي"), "مي\u200C");
   EXPECT_EQ(highlighted("a\xFF"
                         "b",
-                        "\uFFFD", Reading::AsAlef),
+                        "\uFFFD"),
             "\xFF");
-  EXPECT_EQ(highlighted("Bismillah", "smi", Reading::AsAlef), "smi");
+  EXPECT_EQ(highlighted("Bismillah", "smi"), "smi");
 }
 
 }  // namespace

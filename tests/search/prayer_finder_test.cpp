@@ -9,6 +9,7 @@
 #include "text/codec.h"
 #include "search/arabic_fold.h"
 #include "search/match_highlight.h"
+#include "search/search_query.h"
 #include "search/search_text.h"
 
 namespace zelvaran {
@@ -19,8 +20,8 @@ std::unique_ptr<Catalog> sample() {
 }
 
 // Words and pieces of words of the catalogue's own text, vocalised as stored
-// and as people type them, two characters and longer.
-std::vector<std::string> termsOf(Catalog& catalog, std::size_t count, unsigned seed) {
+// and as people type them, two characters and longer, whole words or not.
+std::vector<SearchQuery> termsOf(Catalog& catalog, std::size_t count, unsigned seed) {
   std::vector<std::string> words;
   catalog.forEachPrayer([&](const PrayerView& row) {
     for (const std::string_view field : {row.text, row.translation}) {
@@ -35,7 +36,7 @@ std::vector<std::string> termsOf(Catalog& catalog, std::size_t count, unsigned s
     return true;
   });
   std::mt19937 random(seed);
-  std::vector<std::string> terms;
+  std::vector<SearchQuery> terms;
   while (terms.size() < count) {
     const std::string& word = words[random() % words.size()];
     const std::size_t characters = codec::codePointCount(word);
@@ -45,9 +46,8 @@ std::vector<std::string> termsOf(Catalog& catalog, std::size_t count, unsigned s
     const std::size_t begin = codec::byteOffsetOfCodePoint(word, from);
     std::string term =
         word.substr(begin, codec::byteOffsetOfCodePoint(word, from + length) - begin);
-    if (random() % 3 == 0) term = word;              // the whole word, marks and all
-    if (random() % 4 == 0) term = " " + term + " ";  // an exact search
-    terms.push_back(term);
+    if (random() % 3 == 0) term = word;  // the whole word, marks and all
+    terms.push_back(SearchQuery::of(term, random() % 4 == 0));
   }
   return terms;
 }
@@ -63,11 +63,12 @@ TEST(PrayerFinder, IndexAndScanFindTheSamePrayers) {
   ASSERT_TRUE(indexed.indexReady());
   const std::vector<std::vector<int>> scopes = {{-1}, {7, 8, 11, 12, 9, 10}, {80}, {}};
   int found = 0;
-  for (const std::string& term : termsOf(*catalog, 300, 7)) {
+  for (const SearchQuery& query : termsOf(*catalog, 300, 7)) {
     for (const auto& scope : scopes) {
-      const SearchHits byScan = scanning.find(scope, term);
-      const SearchHits byIndex = indexed.find(scope, term);
-      ASSERT_EQ(byIndex.positions, byScan.positions) << "'" << term << "'";
+      const SearchHits byScan = scanning.find(scope, query);
+      const SearchHits byIndex = indexed.find(scope, query);
+      ASSERT_EQ(byIndex.positions, byScan.positions)
+          << "'" << (query.empty() ? "" : query.readings[0]) << "'";
       found += !byIndex.positions.empty();
     }
   }
@@ -79,7 +80,7 @@ TEST(PrayerFinder, BuildsInTheBackgroundAndThenAnswersFromTheIndex) {
   PrayerFinder finder(*catalog);
   finder.waitForIndex();
   EXPECT_TRUE(finder.indexReady());
-  const SearchHits hits = finder.find({-1}, "العالمين");
+  const SearchHits hits = finder.find({-1}, SearchQuery::of("العالمين", false));
   EXPECT_EQ(hits.positions.size(), 8u);
   EXPECT_TRUE(std::is_sorted(hits.positions.begin(), hits.positions.end()));  // file order
   const PrayerPage page = pageOfHits(*catalog, hits, 5, 25);
@@ -94,16 +95,19 @@ TEST(PrayerFinder, FindsVocalisedTextAsPeopleTypeIt) {
   PrayerFinder finder(*catalog);
   finder.waitForIndex();
   for (const char* typed : {"الله", "بسم الله", "العالمين", "الرحمن", "رب", "علی", "کتاب"}) {
-    EXPECT_FALSE(finder.find({-1}, typed).positions.empty()) << typed;
+    EXPECT_FALSE(finder.find({-1}, SearchQuery::of(typed, false)).positions.empty()) << typed;
   }
   // Literal text: wildcards, quotes and markup find only themselves.
   for (const char* literal : {"%", "_", "\"'", "<i>", "\x01\x02"}) {
     EXPECT_TRUE(
-        finder.find({-1}, searchTermOf(std::string("zz") + literal, false)).positions.empty())
+        finder.find({-1}, SearchQuery::of(std::string("zz") + literal, false)).positions.empty())
         << literal;
   }
-  // A term of a megabyte is searched, and found nowhere.
-  EXPECT_TRUE(finder.find({-1}, std::string(1 << 20, 'x')).positions.empty());
+  // A term of a megabyte is searched, and found nowhere, whole or not.
+  for (bool exact : {false, true}) {
+    const SearchQuery huge = SearchQuery::of(std::string(1 << 20, 'x'), exact);
+    EXPECT_TRUE(finder.find({-1}, huge).positions.empty());
+  }
 }
 
 TEST(SearchText, MarksAndTatweelAloneAreTooShort) {
@@ -117,13 +121,14 @@ TEST(SearchText, MarksAndTatweelAloneAreTooShort) {
 
 TEST(MatchHighlight, WrapsTheCataloguesOwnWordsAndNeverItsMarkup) {
   const std::string on(kHighlightOpen);
-  const auto highlight = [](std::string_view html, std::string_view term) {
-    return highlightMatches(html, foldedReadings(term));
+  const auto highlight = [](std::string_view html, std::string_view term, bool exact) {
+    return highlightMatches(html, SearchQuery::of(term, exact));
   };
   struct Case {
     std::string html;
     std::string term;
     std::string expected;
+    bool exact = false;
   } cases[] = {
       // The stored letters with all their marks, in the stored spelling.
       {"رَبِّ ٱلۡعَٰلَمِينَ", "العالمين", "رَبِّ " + on + "ٱلۡعَٰلَمِينَ</font>"},
@@ -136,8 +141,20 @@ TEST(MatchHighlight, WrapsTheCataloguesOwnWordsAndNeverItsMarkup) {
       // ASCII letters in either case; nothing for an empty term.
       {"Match match", "match", on + "Match</font> " + on + "match</font>"},
       {"text", "", "text"},
+      // Whole words: the words, not the spaces around them, and no word
+      // inside another.
+      {"ربنا رب<br>رَبِّ،", "رب", "ربنا " + on + "رب</font><br>" + on + "رَبِّ</font>،", true},
+      {"ذَٰلِكَ  ٱلۡكِتَٰبُ لَا", "ذلك الكتاب", on + "ذَٰلِكَ  ٱلۡكِتَٰبُ</font> لَا", true},
   };
-  for (const Case& c : cases) EXPECT_EQ(highlight(c.html, c.term), c.expected) << c.html;
+  for (const Case& c : cases) {
+    EXPECT_EQ(highlight(c.html, c.term, c.exact), c.expected) << c.html;
+  }
+  // The first match, for a snippet: past the markup, in the text's bytes.
+  const std::string html = "<b>a</b> رَبَّنَا رَبِّ";
+  const std::optional<ByteRange> first = firstMatch(html, SearchQuery::of("رب", true));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(html.substr(first->begin, first->end - first->begin), "رَبِّ");
+  EXPECT_FALSE(firstMatch(html, SearchQuery::of("xyz", false)));
 }
 
 }  // namespace

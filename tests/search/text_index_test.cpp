@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -73,6 +74,7 @@ TEST(TextIndex, AnswersAsTheScanDoes) {
   const struct {
     std::vector<std::string> terms;
     Ids expected;
+    bool wholeWords = false;
   } cases[]{
       {{"ab"}, {0, 2}},
       {{"bc"}, {2}},  // never across two fields
@@ -86,27 +88,39 @@ TEST(TextIndex, AnswersAsTheScanDoes) {
       {{"الله اكبر"}, {5}},
       {{"بزرگتر"}, {5}},
       {{"abd"}, {}},  // every pair present, the term not
+      // Whole words: at the edges of a field, beside punctuation and markup.
+      {{"ab"}, {0}, true},
+      {{"الرحمن"}, {1}, true},
+      {{"الرحمان"}, {1, 3}, true},
+      {{"اكبر"}, {5}, true},
+      {{"بزرگ"}, {}, true},
+      {{"bytes"}, {4}, true},
+      {{"ad"}, {}, true},
       {{"zz"}, {}},
       {{""}, {}},
       {{std::string("b\0c", 3)}, {}},
   };
   for (const auto& c : cases) {
-    const std::string shown = c.terms.front();
-    EXPECT_EQ(index.find(c.terms), c.expected) << shown;
-    EXPECT_EQ(scan(index.corpus(), c.terms), c.expected) << shown;
+    const std::string shown = c.terms.front() + (c.wholeWords ? " (whole words)" : "");
+    const SearchQuery query{c.terms, c.wholeWords};
+    EXPECT_EQ(index.find(query), c.expected) << shown;
+    EXPECT_EQ(scan(index.corpus(), query), c.expected) << shown;
     for (DocumentId d = 0; d < documents.size(); ++d) {
       const std::vector<std::string_view> fields(documents[d].begin(), documents[d].end());
       const bool expected = std::find(c.expected.begin(), c.expected.end(), d) != c.expected.end();
-      EXPECT_EQ(documentMatches(fields, c.terms), expected) << shown << " in " << d;
+      EXPECT_EQ(documentMatches(fields, query), expected) << shown << " in " << d;
     }
   }
   // A term that is not well-formed UTF-8 cannot be looked up by pairs.
-  const std::vector<std::string> partLetter{"\xD9"};
+  const SearchQuery partLetter{{"\xD9"}, false};
   EXPECT_EQ(index.find(partLetter), (Ids{1, 3, 5}));
   EXPECT_EQ(scan(index.corpus(), partLetter), (Ids{1, 3, 5}));
 
-  // The dropped reading is kept only for the field that differs.
-  EXPECT_EQ(index.corpus().foldedFields(1), std::string("الرحمان\0بخشنده\0الرحمن", 40));
+  // A field is folded once; its superscript alef stays beside it as a mark.
+  EXPECT_EQ(index.corpus().foldedFields(1), std::string("الرحمن\0بخشنده", 25));
+  const FoldedView rahman = index.corpus().document(1);
+  ASSERT_EQ(rahman.marks.size(), 1u);
+  EXPECT_EQ(rahman.marks[0].at - rahman.base, 10u);  // after the meem
   EXPECT_EQ(index.corpus().foldedFields(3), std::string("\0الرحمان", 15));
 }
 
@@ -119,19 +133,20 @@ TEST(TextIndex, CodesWideGapsBetweenDocuments) {
     corpus.addDocument(fields);
   }
   const TextIndex index(std::move(corpus));
-  EXPECT_EQ(index.find(foldedReadings("سلسبيل")), holders);
-  EXPECT_EQ(index.find(foldedReadings("عين")).size(), 40000u);
+  EXPECT_EQ(index.find(SearchQuery::of("سلسبيل", false)), holders);
+  EXPECT_EQ(index.find(SearchQuery::of("عين", false)).size(), 40000u);
 }
 
 // Terms a reader might type, drawn from the catalogue's own words: words as
-// stored (vocalised) and folded, parts of words cut anywhere (between a letter
-// and its marks too), Persian-keyboard spellings, two-word phrases, exact
-// terms padded with spaces, single characters and pairs of characters that
-// may not occur together.
+// stored (vocalised) and folded, any reading of their superscript alefs,
+// parts of words cut anywhere (between a letter and its marks too),
+// Persian-keyboard spellings, two-word phrases, single characters and pairs of
+// characters that may not occur together; whole words or not.
 struct DrawnTerm {
   std::string term;
   DocumentId from;
-  bool mustFindSource;  // an exact term may sit at a field's edge
+  bool mustFindSource;  // a part of a word is no whole word
+  bool exact = false;
 };
 
 std::vector<std::string> splitWords(std::string_view text) {
@@ -175,38 +190,46 @@ std::vector<DrawnTerm> drawTerms(const std::vector<PrayerTexts>& prayers, int co
     const std::size_t w = below(words.size());
     const std::string& word = words[w];
     const std::size_t length = codec::codePointCount(word);
-    switch (below(8)) {
+    const bool exact = below(3) == 0;
+    switch (below(9)) {
       case 0:
-        terms.push_back({word, d, true});
+        terms.push_back({word, d, true, exact});
         break;
       case 1:
-        terms.push_back({fold(word, SuperscriptAlef::AsAlef), d, true});
+        terms.push_back({fold(word, SuperscriptAlef::AsAlef), d, true, exact});
         break;
       case 2:
-        terms.push_back({persianKeyboard(fold(word, SuperscriptAlef::Dropped)), d, true});
+        terms.push_back({persianKeyboard(fold(word, SuperscriptAlef::Dropped)), d, true, exact});
         break;
       case 3:
       case 4: {
         const std::size_t first = below(length);
-        terms.push_back({codePoints(word, first, 2 + below(length)), d, true});
+        terms.push_back({codePoints(word, first, 2 + below(length)), d, !exact, exact});
         break;
       }
       case 5:
-        if (w + 1 < words.size()) terms.push_back({word + " " + words[w + 1], d, true});
+        if (w + 1 < words.size()) terms.push_back({word + " " + words[w + 1], d, true, exact});
         break;
-      case 6:
-        terms.push_back({" " + fold(word, SuperscriptAlef::AsAlef) + " ", d, false});
+      case 6: {
+        // Everyday spelling: each superscript alef read its own way.
+        const std::vector<std::string> readings = foldedReadings(word);
+        terms.push_back({readings[below(readings.size())], d, true, exact});
         break;
+      }
       case 7: {
         const std::string folded = fold(field, SuperscriptAlef::AsAlef);
         const std::size_t characters = codec::codePointCount(folded);
         if (characters == 0) break;
         const std::string one = codePoints(folded, below(characters), 1);
         const std::string other = codePoints(folded, below(characters), 1);
-        terms.push_back({one, d, true});
-        terms.push_back({one + other, d, false});
+        terms.push_back({one, d, !exact, exact});
+        terms.push_back({one + other, d, false, exact});
         break;
       }
+      case 8:
+        // A word with the one before it, which may end in a hamza.
+        if (w > 0) terms.push_back({words[w - 1] + " " + word, d, true, exact});
+        break;
     }
   }
   return terms;
@@ -224,23 +247,24 @@ void expectIndexAgreesWithScan(const std::vector<PrayerTexts>& prayers, int coun
   const std::vector<DrawnTerm> terms = drawTerms(prayers, count, 20240611);
   for (std::size_t t = 0; t < terms.size(); ++t) {
     const DrawnTerm& drawn = terms[t];
-    const std::vector<std::string> readings = foldedReadings(drawn.term);
-    if (readings.front().empty()) continue;  // only marks: the search box refuses it
-    const Ids fromIndex = index.find(readings);
-    const Ids fromScan = scan(index.corpus(), readings);
-    ASSERT_EQ(fromIndex, fromScan) << "term \"" << drawn.term << "\"";
+    const SearchQuery query = SearchQuery::of(drawn.term, drawn.exact);
+    if (query.empty()) continue;  // only marks: the search box refuses it
+    const std::string shown = "term \"" + drawn.term + (drawn.exact ? "\" (exact)" : "\"");
+    const Ids fromIndex = index.find(query);
+    const Ids fromScan = scan(index.corpus(), query);
+    ASSERT_EQ(fromIndex, fromScan) << shown;
     found += !fromIndex.empty();
     if (drawn.mustFindSource) {
       EXPECT_TRUE(std::binary_search(fromIndex.begin(), fromIndex.end(), drawn.from))
-          << "term \"" << drawn.term << "\" misses prayer " << drawn.from;
+          << shown << " misses prayer " << drawn.from;
     }
     if (t < static_cast<std::size_t>(referenceTerms)) {
       Ids reference;
       for (DocumentId d = 0; d < prayers.size(); ++d) {
         const std::string_view fields[] = {prayers[d].text, prayers[d].translation};
-        if (documentMatches(fields, readings)) reference.push_back(d);
+        if (documentMatches(fields, query)) reference.push_back(d);
       }
-      EXPECT_EQ(fromScan, reference) << "term \"" << drawn.term << "\"";
+      EXPECT_EQ(fromScan, reference) << shown;
     }
   }
   EXPECT_GT(found, count / 2);
@@ -268,35 +292,42 @@ bool isMarkAt(std::string_view text, std::size_t at) {
   return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0 || c == 0x0640;
 }
 
-// Random matches in every text of the sample: the highlighted original folds
-// to what matched and never parts a letter from its marks.
+// Random matches in every text of the sample, some starting with the alef of
+// a superscript alef: the highlighted original folds to what matched, holds
+// that superscript alef, and never parts a letter from its marks.
 TEST(TextIndexOnCatalogue, HighlightsKeepLettersWithTheirMarks) {
   std::mt19937 random(7);
   for (const PrayerTexts& prayer : loadPrayerTexts(kSampleCatalogue)) {
     for (const std::string& original : {prayer.text, prayer.translation}) {
-      for (SuperscriptAlef reading : {SuperscriptAlef::AsAlef, SuperscriptAlef::Dropped}) {
-        const SourceMappedFold folded = foldWithSourceMap(original, reading);
-        if (folded.text.empty()) continue;
-        std::vector<std::size_t> starts;  // of the folded characters, and the end
-        for (std::size_t i = 0; i < folded.text.size();) {
-          starts.push_back(i);
-          U8_FWD_1(folded.text, i, folded.text.size());
+      const SourceMappedFold folded = foldWithSourceMap(original);
+      if (folded.text.empty()) continue;
+      std::vector<std::size_t> starts;  // of the folded characters, and the end
+      for (std::size_t i = 0; i < folded.text.size();) {
+        starts.push_back(i);
+        U8_FWD_1(folded.text, i, folded.text.size());
+      }
+      starts.push_back(folded.text.size());
+      for (int n = 0; n < 10; ++n) {
+        std::uniform_int_distribution<std::size_t> pick(0, starts.size() - 2);
+        std::size_t a = pick(random), b = pick(random);
+        if (a > b) std::swap(a, b);
+        const std::size_t begin = starts[a], end = starts[b + 1];
+        std::optional<std::size_t> firstMark;
+        for (std::size_t k = 0; k < folded.marks.size(); ++k) {
+          if (folded.marks[k].at == begin && random() % 2 == 0) firstMark = k;
         }
-        starts.push_back(folded.text.size());
-        for (int n = 0; n < 5; ++n) {
-          std::uniform_int_distribution<std::size_t> pick(0, starts.size() - 2);
-          std::size_t a = pick(random), b = pick(random);
-          if (a > b) std::swap(a, b);
-          const std::size_t begin = starts[a], end = starts[b + 1];
-          const ByteRange range = originalRange(original, folded, begin, end);
-          const std::string_view shown =
-              std::string_view(original).substr(range.begin, range.end - range.begin);
-          EXPECT_NE(fold(shown, reading).find(folded.text.substr(begin, end - begin)),
-                    std::string::npos)
-              << shown;
-          EXPECT_FALSE(range.begin > 0 && isMarkAt(original, range.begin)) << shown;
-          EXPECT_FALSE(isMarkAt(original, range.end)) << shown;
+        const ByteRange range = originalRange(original, folded, begin, end, firstMark);
+        const std::string_view shown =
+            std::string_view(original).substr(range.begin, range.end - range.begin);
+        EXPECT_NE(
+            fold(shown, SuperscriptAlef::Dropped).find(folded.text.substr(begin, end - begin)),
+            std::string::npos)
+            << shown;
+        if (firstMark) {
+          EXPECT_NE(shown.find("\u0670"), std::string::npos) << shown;
         }
+        EXPECT_FALSE(range.begin > 0 && isMarkAt(original, range.begin)) << shown;
+        EXPECT_FALSE(isMarkAt(original, range.end)) << shown;
       }
     }
   }

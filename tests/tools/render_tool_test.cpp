@@ -89,9 +89,10 @@ TEST_F(RenderTool, BrowsesSearchesFollowsAResultAndComesBack) {
   EXPECT_EQ(number(start, "currentId"), 7);
   EXPECT_EQ(text(start, "address"), "file://" + page);
   EXPECT_NE(text(start, "content").find("ادعيه قرآني"), std::string::npos);
+  // The group on display heads the drop-down list.
   EXPECT_EQ(start.at("groups"),
             Json::parse(
-                "[[\"همه گروه ها\",-1],[\"ادعيه قرآني\",7],[\"سوره‌هاي "
+                "[[\"ادعيه قرآني\",7],[\"همه گروه ها\",-1],[\"ادعيه قرآني\",7],[\"سوره‌هاي "
                 "کوتاه\",20],[\"اذکار\",40],"
                 "[\"اسماء الحسني\",60],[\"سوره بقره\",80]]"));
   EXPECT_TRUE(fs::exists(dir_ / "data" / "_M.html"));
