@@ -5,13 +5,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPrinter>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
 #include "app/image_button.h"
 #include "app/qt_one_shot_timer.h"
+#include "app/reader_actions.h"
 #include "app/reader_options.h"
 #include "app/reader_web_view.h"
 #include "app/user_settings.h"
@@ -23,6 +23,8 @@ namespace zelvaran {
 
 class ErrorBox;
 class BackdropWindow;
+class PagePrinter;
+class WindowInputFilter;
 
 // The reader's message box on the window's error box.
 class WindowMessageBox : public MessageBox {
@@ -72,35 +74,31 @@ class MainWindow : public QWidget {
   void focusSearch();
   // Esc: closes the page's open group menus.
   void closePageMenus();
-  // The print dialog, then the page on the printer chosen there.
-  void printPage();
-  // The file dialog, then the page as a PDF in the file chosen there.
-  void savePageAsPdf();
 
   Reader& reader() { return *m_reader; }
   ReaderWebView& view() { return *m_view; }
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The set-up steps of the constructor, in the order the controls stack.
+  void buildSkinAndTitleButtons();
+  void buildSearchBar();
+  void buildView(const ReaderOptions& options);
+  void buildHistoryButtons();
+  void buildActionsAndPageMenu();
+  void connectControls();
+  void installInputFilter();
+
+  // What each action of the table does.
+  void perform(ReaderAction action);
   void fillGroupCombo();
   void orderTabChain();
   // Runs a step of the reader (failures go to the error handler) and shows
   // where its history can go.
   void readerStep(const std::function<void(Reader&)>& step);
   void updateHistoryButtons();
-  // An action of the window with its keys (active while the window is).
-  QAction* addKeys(const QList<QKeySequence>& keys, const std::function<void()>& work);
-  // The mouse's back and forward buttons anywhere in the window walk the
-  // reader's history, not the browser's.
-  bool takeHistoryButtons(QObject* receiver, QEvent* event);
-  // Ctrl+wheel over the page zooms it in the reader's steps.
-  bool takeWheelZoom(QObject* receiver, QEvent* event);
-  // Right-button presses inside the browser open the context menu and go no
-  // further.
-  bool openContextMenuOnRightClick(QObject* receiver, QEvent* event);
 
   QLabel* m_skin;
   ImageButton* m_minimiseButton;
@@ -114,10 +112,10 @@ class MainWindow : public QWidget {
   ReaderWebView* m_view = nullptr;
   ImageButton* m_backButton;
   ImageButton* m_forwardButton;
-  QMenu* m_contextMenu;
-  QAction* m_copyAction;
-  QAction* m_printAction;
-  QAction* m_pdfAction;
+  std::unique_ptr<ReaderActions> m_actions;
+  QMenu* m_contextMenu = nullptr;
+  PagePrinter* m_pagePrinter = nullptr;
+  std::unique_ptr<WindowInputFilter> m_inputFilter;
 
   BackdropWindow& m_backdrop;
   WindowMessageBox m_messageBox;
@@ -125,10 +123,6 @@ class MainWindow : public QWidget {
   std::unique_ptr<QtOneShotTimer> m_renderTimer;
   std::unique_ptr<Reader> m_reader;
   UserSettings m_userSettings;
-  std::unique_ptr<QPrinter> m_printer;
-  bool m_printing = false;
-  int m_wheelDelta = 0;  // Ctrl+wheel turned but not yet a whole step
-  bool m_enterPressedInSearch = false;
   int m_groupListVersion = -1;  // of the reader's list that the drop-down shows
   bool m_shownBefore = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QTimer>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "app/app_logging.h"
 #include "app/backdrop_window.h"
 #include "app/error_box.h"
 #include "app/main_window.h"
@@ -33,15 +35,21 @@ namespace {
 // The catalogue is used on this thread only until it is handed over.
 PreparedCatalogue prepareCatalogue(CatalogSettings settings, const std::string& pageFile) {
   PreparedCatalogue prepared;
+  QElapsedTimer clock;
+  clock.start();
   try {
     const std::string path = catalogFilePath(settings);
     prepared.catalog =
         Catalog::open(path, std::move(settings), jetReaderProgram(executableDirectory()));
+    qCDebug(lcStart) << "catalogue" << QFile::decodeName(path.c_str()) << "opened in"
+                     << clock.elapsed() << "ms";
     ensureMenuCache(*prepared.catalog);
     writeStartPage(prepared.catalog->settings(), pageFile);
+    qCDebug(lcStart) << "menu cache and start page ready after" << clock.elapsed() << "ms";
   } catch (...) {
     prepared.catalog.reset();
     prepared.failure = std::current_exception();
+    qCDebug(lcStart) << "catalogue failed to open after" << clock.elapsed() << "ms";
   }
   return prepared;
 }

@@ -8,6 +8,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
+#include "app/app_logging.h"
 #include "app/error_box.h"
 #include "app/reader_scheme.h"
 #include "app/web_containment.h"
@@ -158,6 +159,7 @@ void ReaderWebView::loadUrl(const QUrl& url) {
   // What is queued was meant for the document on display.
   flush();
   ++navigation_;
+  qCDebug(lcView) << "loading" << url;
   load(url);
 }
 
@@ -168,7 +170,15 @@ void ReaderWebView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
   // Stopped before anything was shown (a link shown in place, a navigation
   // the containment refused, a load another one replaced): the document on
   // display is still the one there was, and nothing is reported.
-  if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus) return;
+  if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus) {
+    qCDebug(lcView) << "load stopped" << info.url();
+    return;
+  }
+  if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
+    qCDebug(lcView) << "page loaded" << info.url();
+  } else {
+    qCDebug(lcView) << "load failed" << info.url() << info.errorString();
+  }
   // A new document: nothing of the old one holds.
   loaded_ = LoadedFile();
   inPlaceAddress_.clear();
@@ -216,11 +226,13 @@ void ReaderWebView::showInPlace(const QUrl& url) {
         if (alive.expired() || !answer.isValid() || navigation != navigation_) return;
         const QString href = answer.toString();
         if (href.isEmpty()) {
+          qCDebug(lcView) << "cannot show in place, loading instead" << url;
           loadUrl(url);
           return;
         }
         // The engine's own form of the address, as url() gives it after a load.
         inPlaceAddress_ = toFileUrl(QUrl(href)).toString(QUrl::FullyEncoded);
+        qCDebug(lcView) << "shown in place" << inPlaceAddress_;
         resetPending_ = true;
         if (pageLoaded_) pageLoaded_();
       });

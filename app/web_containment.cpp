@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QLoggingCategory>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -17,13 +16,12 @@
 #include <QWebEngineView>
 #include <utility>
 
+#include "app/app_logging.h"
 #include "app/page_server.h"
 #include "app/reader_scheme.h"
 #include "app/widget_area.h"
 
 namespace zelvaran {
-
-Q_LOGGING_CATEGORY(lcContainment, "zelvaran.app.containment", QtInfoMsg)
 
 namespace {
 
@@ -215,9 +213,12 @@ bool ContainedPage::acceptNavigationRequest(const QUrl& url, NavigationType type
       }
       return true;
     case NavigationVerdict::OpenOutside:
+      qCDebug(lcContainment) << "refused navigation, for the desktop" << type << url;
       openOutside(url);
       return false;
     case NavigationVerdict::Refuse:
+      qCDebug(lcContainment) << "refused navigation" << type << (isMainFrame ? "main" : "sub")
+                             << "frame" << url;
       return false;
   }
   return false;
@@ -232,7 +233,10 @@ void ContainedPage::openOutside(const QUrl& url) {
   const bool clicked =
       sinceUserInput_.isValid() && sinceUserInput_.elapsed() <= kClickToNavigationMs;
   sinceUserInput_.invalidate();
-  if (!clicked) return;
+  if (!clicked) {
+    qCDebug(lcContainment) << "not opened outside: no click before it" << url;
+    return;
+  }
   if (opener_) {
     opener_(url);
   } else {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <cmath>
+#include <set>
 
 #include "app/centring.h"
 #include "app/error_box.h"
 #include "app/page_zoom.h"
+#include "app/reader_actions.h"
 #include "app/reader_scheme.h"
 #include "app/reader_web_view.h"
 #include "text/codec.h"
@@ -102,6 +105,42 @@ TEST(PageZoom, WalksTheStepsAndStopsAtTheEnds) {
   EXPECT_DOUBLE_EQ(usableZoom(0.01), kMinZoom);
   EXPECT_DOUBLE_EQ(usableZoom(80), kMaxZoom);
   EXPECT_DOUBLE_EQ(usableZoom(std::nan("")), 1.0);
+}
+
+// The table under the platform's standard keys, which need an application
+// object.
+TEST(ReaderActionTable, HoldsEachActionOnceAndNoKeyOrGestureTwice) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int argc = 1;
+  char name[] = "app_unit_test";
+  char* argv[] = {name, nullptr};
+  const QGuiApplication app(argc, argv);
+
+  std::set<ReaderAction> actions;
+  std::set<PointerGesture> gestures;
+  QStringList keys;
+  for (const ReaderActionEntry& entry : readerActionTable()) {
+    EXPECT_TRUE(actions.insert(entry.action).second) << entry.objectName;
+    for (const QKeySequence& key : entry.keys) {
+      const QString text = key.toString();
+      EXPECT_FALSE(text.isEmpty()) << entry.objectName;
+      // A key two actions share would take neither (an ambiguous shortcut).
+      EXPECT_FALSE(keys.contains(text)) << text.toStdString();
+      keys << text;
+    }
+    for (const PointerGesture gesture : entry.gestures) {
+      EXPECT_TRUE(gestures.insert(gesture).second) << entry.objectName;
+      EXPECT_EQ(actionForGesture(gesture), entry.action) << entry.objectName;
+    }
+  }
+  // CloseWindow is the last action, CtrlWheelDown the last gesture.
+  EXPECT_EQ(actions.size(), static_cast<std::size_t>(ReaderAction::CloseWindow) + 1);
+  EXPECT_EQ(gestures.size(), static_cast<std::size_t>(PointerGesture::CtrlWheelDown) + 1);
+  // The keys the README names, among them the platform's standard ones.
+  for (const char* key : {"Alt+Left", "Backspace", "Alt+Right", "Ctrl+F", "Esc", "F11", "Ctrl++",
+                          "Ctrl+=", "Ctrl+-", "Ctrl+0", "Ctrl+P", "Alt+F4"}) {
+    EXPECT_TRUE(keys.contains(QString::fromLatin1(key))) << key;
+  }
 }
 
 TEST(ErrorText, IsTheFixedText) {

@@ -669,6 +669,16 @@ TEST_F(WindowTest, PrintOpensThePrintDialogAndSaveAsPdfWritesThePage) {
     if (!action->isSeparator()) entries << action->text();
   }
   EXPECT_EQ(entries, (QStringList{u("Copy"), u("Print…"), u("Save as PDF…")}));
+  // Each entry shows its keys beside its text, as QMenu does for an action
+  // whose shortcut is visible in a context menu; a line after Copy.
+  QStringList shown;
+  for (QAction* action : menu->actions()) {
+    const bool withKeys = action->isShortcutVisibleInContextMenu() && !action->shortcut().isEmpty();
+    shown << (action->isSeparator() ? u("-")
+              : withKeys            ? action->text() + u("\t") + action->shortcut().toString()
+                                    : action->text());
+  }
+  EXPECT_EQ(shown, (QStringList{u("Copy"), u("-"), u("Print…\tCtrl+P"), u("Save as PDF…")}));
   QTest::mousePress(input(), Qt::RightButton, {}, QPoint(400, 200));
   ASSERT_TRUE(menu->isVisible());
   QTest::mouseClick(menu, Qt::LeftButton, {},
@@ -796,6 +806,43 @@ TEST_F(WindowTest, SmallThingsThatShowCare) {
 
   // The terminal got no report of the browser engine's set-up.
   EXPECT_FALSE(loggedCategories().contains(u("qt.webenginecontext")));
+}
+
+// The logs of app/'s rooms say nothing by default; the rule that
+// QT_LOGGING_RULES="zelvaran.*.debug=true" sets shows the catalogue's
+// opening, the page loads and shows and the window's actions.
+TEST_F(WindowTest, LogsAreQuietUntilARuleAsksForThem) {
+  makeDataFolder();
+  const auto readerLogs = [] {
+    QStringList found = loggedCategories().filter(QRegularExpression(u("^zelvaran\\.")));
+    found.removeDuplicates();
+    found.sort();
+    return found;
+  };
+  const auto session = [&] {
+    loggedCategories().clear();
+    start();
+    follow(u("#Menu1 > li > a[href$='?id=40']"));
+    QTest::keyClick(input(), Qt::Key_Escape);
+    shell_.reset();
+  };
+  session();
+  EXPECT_EQ(readerLogs(), QStringList());
+
+  struct DebugRule {
+    DebugRule() { QLoggingCategory::setFilterRules(u("zelvaran.*.debug=true")); }
+    // Back to the application's own rules (ReaderApplication).
+    ~DebugRule() {
+      QLoggingCategory::setFilterRules(
+          u("qt.webenginecontext.debug=false\nqt.webenginecontext.info=false"));
+    }
+  };
+  {
+    const DebugRule rule;
+    session();
+  }
+  EXPECT_EQ(readerLogs(), (QStringList{u("zelvaran.app.start"), u("zelvaran.app.view"),
+                                       u("zelvaran.app.window")}));
 }
 
 TEST_F(WindowTest, TheCatalogueOpensAndThePageLoadsWhileTheSplashShows) {

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include "app/reader_actions.h"
+
+namespace zelvaran {
+
+// The main window's input that its widgets do not take by themselves, seen
+// through an application-wide event filter (the browser makes and replaces
+// the widgets inside its view as it likes):
+// - the keys released in the search box go to the reader, an Enter only when
+//   its press went there too;
+// - a click on the exact-search label ticks its box;
+// - a right-button press or double-click in the view opens the page menu and
+//   goes no further;
+// - the mouse's back and forward buttons anywhere in the window, and Ctrl with
+//   the wheel over the view, are gestures of the table of actions.
+class WindowInputFilter : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Controls {
+    QWidget* window;
+    QWidget* view;
+    QLineEdit* searchEdit;
+    QLabel* exactLabel;
+    QCheckBox* exactCheck;
+    QMenu* pageMenu;
+  };
+  struct Handlers {
+    std::function<void(int key)> searchKeyReleased;  // kEnterKey for either Enter key
+    std::function<void(PointerGesture)> gesture;
+  };
+
+  // Installs itself on the application, until it goes.
+  WindowInputFilter(const Controls& controls, Handlers handlers, QObject* parent = nullptr);
+  ~WindowInputFilter() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Each answers whether the event goes no further.
+  bool takeSearchKey(QObject* receiver, QEvent* event);
+  bool takeExactLabelClick(QObject* receiver, QEvent* event);
+  bool openPageMenuOnRightClick(QObject* receiver, QEvent* event);
+  bool takeHistoryButtons(QObject* receiver, QEvent* event);
+  bool takeWheelZoom(QObject* receiver, QEvent* event);
+
+  QPointer<QWidget> window_;
+  QPointer<QWidget> view_;
+  QPointer<QLineEdit> searchEdit_;
+  QPointer<QLabel> exactLabel_;
+  QPointer<QCheckBox> exactCheck_;
+  QPointer<QMenu> pageMenu_;
+  Handlers handlers_;
+  int wheelDelta_ = 0;  // Ctrl+wheel turned but not yet a whole step
+  bool enterPressedInSearch_ = false;
+};
+
+}  // namespace zelvaran
