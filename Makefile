@@ -43,11 +43,12 @@ asan: deps
 
 # The threads of the core (the search index is built beside the reader on the
 # same catalogue connection) under ThreadSanitizer: every test but the
-# windows', whose browser engine is not built for it.
+# windows', whose browser engine is not built for it. A race fails its test;
+# the tests' deliberately crashing reading programs die by their signal.
 tsan: deps
 	cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=Debug -DZELVARAN_TSAN=ON -DZELVARAN_BUILD_APP=OFF
 	cmake --build $(BUILD)-tsan -j $(JOBS)
-	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:handle_segv=0 \
 	  ctest --test-dir $(BUILD)-tsan --output-on-failure -j $(JOBS)
 
 clean:

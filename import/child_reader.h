@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "import/table_sender.h"
 #include "import/table_sink.h"
 
 namespace zelvaran {
@@ -19,10 +20,6 @@ struct ChildReadLimits {
   std::uint64_t maxBytes = 0;
 };
 
-// The descriptor a reading program sends its tables on; its standard output
-// and error are the error text that a failure message quotes.
-inline constexpr int kChildTablesFd = 3;
-
 // Runs the reading program (program[0] is its path, the rest its arguments)
 // in a process of its own and replays the tables it sends into sink here, so
 // that a reader that crashes or hangs on a damaged file cannot take this
@@ -33,10 +30,5 @@ inline constexpr int kChildTablesFd = 3;
 // names path.
 void readInChildProgram(const std::string& path, const std::vector<std::string>& program,
                         TableSink& sink, const ChildReadLimits& limits = {});
-
-// The reading program's side: runs read, sending the tables it produces on
-// fd, and ends with a record of success or of the failure read threw. Returns
-// the program's exit status.
-int sendTables(int fd, const std::function<void(TableSink&)>& read);
 
 }  // namespace zelvaran

@@ -2,8 +2,8 @@
 
 #include <sqlite3.h>
 
-#include "text/reader_error.h"
 #include "text/codec.h"
+#include "text/reader_error.h"
 
 namespace zelvaran {
 

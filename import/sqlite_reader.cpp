@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "text/reader_error.h"
 #include "import/memory_store.h"
+#include "text/reader_error.h"
 
 namespace zelvaran {
 namespace {
