@@ -11,5 +11,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcWindow)       // zelvaran.app.window: the main wind
 Q_DECLARE_LOGGING_CATEGORY(lcView)         // zelvaran.app.view: page loads and in-place shows
 Q_DECLARE_LOGGING_CATEGORY(lcStart)        // zelvaran.app.start: the catalogue's opening
 Q_DECLARE_LOGGING_CATEGORY(lcContainment)  // zelvaran.app.containment: what the page may not do
+Q_DECLARE_LOGGING_CATEGORY(lcCore)  // zelvaran.core: what the core tells (the search index)
 
 }  // namespace zelvaran

@@ -10,6 +10,7 @@
 #include <QStyledItemDelegate>
 #include <utility>
 
+#include "app/app_logging.h"
 #include "app/backdrop_window.h"
 #include "app/caption_switch.h"
 #include "app/centring.h"
@@ -228,7 +229,12 @@ void MainWindow::perform(ReaderAction action) {
 
 void MainWindow::attachCatalogue(std::unique_ptr<Catalog> catalog, const std::string& pageFile) {
   m_catalog = std::move(catalog);
-  m_reader = std::make_unique<Reader>(pageFile, *m_catalog, *m_view, *m_renderTimer, m_messageBox);
+  // Qt's logging may be called from the index's worker thread.
+  const auto toLog = [](std::string_view message) {
+    qCDebug(lcCore).noquote() << QString::fromUtf8(message.data(), qsizetype(message.size()));
+  };
+  m_reader =
+      std::make_unique<Reader>(pageFile, *m_catalog, *m_view, *m_renderTimer, m_messageBox, toLog);
   const CatalogSettings& settings = m_catalog->settings();
   m_view->containment().allow(
       QFile::decodeName(settings.dataPath.c_str()),

@@ -2,9 +2,7 @@
 
 #include <utility>
 
-#include "text/reader_error.h"
 #include "catalog/group_tree.h"
-#include "text/integer_text.h"
 #include "pages/content_page.h"
 #include "pages/page_address.h"
 #include "pages/start_page.h"
@@ -12,6 +10,8 @@
 #include "search/match_highlight.h"
 #include "search/search_query.h"
 #include "search/search_text.h"
+#include "text/integer_text.h"
+#include "text/reader_error.h"
 
 namespace zelvaran {
 namespace {
@@ -48,14 +48,15 @@ std::string joinedGroupIds(const std::vector<int>& ids) {
 }
 
 Reader::Reader(std::string indexPath, Catalog& catalog, HtmlView& view, OneShotTimer& timer,
-               MessageBox& messageBox)
+               MessageBox& messageBox, Diagnostics diagnostics)
     : indexPath_(std::move(indexPath)),
       indexLink_(linkPath(indexPath_)),
       catalog_(catalog),
       view_(view),
       timer_(timer),
       messageBox_(messageBox),
-      finder_(std::make_unique<PrayerFinder>(catalog)) {
+      finder_(std::make_unique<PrayerFinder>(catalog, PrayerFinder::IndexBuild::InBackground,
+                                             std::move(diagnostics))) {
   timer_.stop();
 }
 

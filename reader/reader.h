@@ -12,6 +12,7 @@
 #include "reader/page_state.h"
 #include "reader/search_bar.h"
 #include "search/prayer_finder.h"
+#include "text/diagnostics.h"
 
 namespace zelvaran {
 
@@ -25,8 +26,9 @@ inline constexpr int kEnterKey = 13;
 // handlers below and calls onRenderTimer when the timer fires.
 class Reader {
  public:
+  // diagnostics hears what no caller does (the search index's build).
   Reader(std::string indexPath, Catalog& catalog, HtmlView& view, OneShotTimer& timer,
-         MessageBox& messageBox);
+         MessageBox& messageBox, Diagnostics diagnostics = {});
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
 

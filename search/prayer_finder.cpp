@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <exception>
+#include <string>
 #include <unordered_set>
 
 #include "search/text_index.h"
@@ -32,7 +35,8 @@ struct PrayerFinder::Built {
   std::vector<std::int64_t> positionOf;  // by document
 };
 
-PrayerFinder::PrayerFinder(Catalog& catalog, IndexBuild when) : catalog_(catalog) {
+PrayerFinder::PrayerFinder(Catalog& catalog, IndexBuild when, Diagnostics diagnostics)
+    : catalog_(catalog), diagnostics_(std::move(diagnostics)) {
   if (when == IndexBuild::InBackground) worker_ = std::thread([this] { build(); });
 }
 
@@ -46,6 +50,7 @@ PrayerFinder::~PrayerFinder() {
 }
 
 void PrayerFinder::build() {
+  const auto started = std::chrono::steady_clock::now();
   FoldedCorpus corpus;
   std::vector<int> groupOf;
   std::vector<std::int64_t> positionOf;
@@ -58,9 +63,13 @@ void PrayerFinder::build() {
       positionOf.push_back(row.position);
       return true;
     });
-  } catch (...) {
+  } catch (const std::exception& failure) {
     // The catalogue failed while it was read: searches keep scanning, and the
     // same failure reaches the user through them.
+    if (diagnostics_) diagnostics_(std::string("search index not built: ") + failure.what());
+    return;
+  } catch (...) {
+    if (diagnostics_) diagnostics_("search index not built: an unknown failure");
     return;
   }
   if (stop_.load()) return;
@@ -69,6 +78,11 @@ void PrayerFinder::build() {
   built->positionOf = std::move(positionOf);
   built_ = std::move(built);
   ready_.store(true, std::memory_order_release);
+  if (diagnostics_) {
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+    diagnostics_("search index built in " + std::to_string(took.count()) + " ms");
+  }
 }
 
 void PrayerFinder::waitForIndex() {

@@ -10,6 +10,7 @@
 
 #include "catalog/catalog.h"
 #include "search/search_query.h"
+#include "text/diagnostics.h"
 
 namespace zelvaran {
 
@@ -31,7 +32,8 @@ class PrayerFinder {
 
   // Starts building the index (or, OnRequest, waits for buildIndex); catalog
   // must outlive the finder.
-  explicit PrayerFinder(Catalog& catalog, IndexBuild when = IndexBuild::InBackground);
+  explicit PrayerFinder(Catalog& catalog, IndexBuild when = IndexBuild::InBackground,
+                        Diagnostics diagnostics = {});
   // Stops a build that is still running.
   ~PrayerFinder();
   PrayerFinder(const PrayerFinder&) = delete;
@@ -53,6 +55,7 @@ class PrayerFinder {
   SearchHits scan(const std::vector<int>& groupIds, const SearchQuery& query);
 
   Catalog& catalog_;
+  Diagnostics diagnostics_;  // told how the index build went
   std::atomic<bool> stop_{false};
   std::atomic<bool> ready_{false};
   std::unique_ptr<const Built> built_;  // set once, before ready_

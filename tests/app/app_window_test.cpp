@@ -810,7 +810,8 @@ TEST_F(WindowTest, SmallThingsThatShowCare) {
 
 // The logs of app/'s rooms say nothing by default; the rule that
 // QT_LOGGING_RULES="zelvaran.*.debug=true" sets shows the catalogue's
-// opening, the page loads and shows and the window's actions.
+// opening, the page loads and shows, the window's actions and the core's
+// word on the search index (built long before the session ends).
 TEST_F(WindowTest, LogsAreQuietUntilARuleAsksForThem) {
   makeDataFolder();
   const auto readerLogs = [] {
@@ -842,7 +843,7 @@ TEST_F(WindowTest, LogsAreQuietUntilARuleAsksForThem) {
     session();
   }
   EXPECT_EQ(readerLogs(), (QStringList{u("zelvaran.app.start"), u("zelvaran.app.view"),
-                                       u("zelvaran.app.window")}));
+                                       u("zelvaran.app.window"), u("zelvaran.core")}));
 }
 
 TEST_F(WindowTest, TheCatalogueOpensAndThePageLoadsWhileTheSplashShows) {

@@ -159,3 +159,33 @@ TEST(MatchHighlight, WrapsTheCataloguesOwnWordsAndNeverItsMarkup) {
 
 }  // namespace
 }  // namespace zelvaran
+
+namespace zelvaran {
+namespace {
+
+// What no caller hears of goes to the diagnostics the finder was given: the
+// index's build time, or why the catalogue could not be read for it.
+TEST(PrayerFinderDiagnostics, TellHowTheIndexBuildWent) {
+  std::vector<std::string> told;
+  const Diagnostics collect = [&](std::string_view message) { told.emplace_back(message); };
+  auto catalog = sample();
+  PrayerFinder finder(*catalog, PrayerFinder::IndexBuild::OnRequest, collect);
+  finder.buildIndex();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].rfind("search index built in ", 0), 0u) << told[0];
+
+  CatalogSettings broken;
+  broken.textField = "no_such_column";
+  auto unreadable =
+      Catalog::open(std::string(ZELVARAN_TEST_DATA) + "/sample-catalog.sqlite", broken);
+  told.clear();
+  PrayerFinder failing(*unreadable, PrayerFinder::IndexBuild::OnRequest, collect);
+  failing.buildIndex();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].rfind("search index not built: ", 0), 0u) << told[0];
+  EXPECT_NE(told[0].find("no_such_column"), std::string::npos) << told[0];
+  EXPECT_FALSE(failing.indexReady());
+}
+
+}  // namespace
+}  // namespace zelvaran
