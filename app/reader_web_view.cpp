@@ -12,8 +12,8 @@
 #include "app/error_box.h"
 #include "app/reader_scheme.h"
 #include "app/web_containment.h"
-#include "text/reader_error.h"
 #include "pages/page_address.h"
+#include "text/reader_error.h"
 
 namespace zelvaran {
 
@@ -109,13 +109,8 @@ const char kPageStyle[] =
 
 ReaderWebView::ReaderWebView(QWidget* parent)
     : QWebEngineView(parent), containment_(new WebContainment(*this)) {
-  QWebEngineScript style;
-  style.setName(QStringLiteral("zelvaran-page-style"));
-  style.setSourceCode(QLatin1String(kPageStyle));
-  style.setInjectionPoint(QWebEngineScript::DocumentCreation);
-  style.setWorldId(QWebEngineScript::MainWorld);
-  style.setRunsOnSubFrames(false);
-  page()->scripts().insert(style);
+  page()->scripts().insert(
+      scriptAtDocumentStart(QStringLiteral("zelvaran-page-style"), kPageStyle, false));
 
   connect(page(), &QWebEnginePage::loadingChanged, this,
           [this](const QWebEngineLoadingInfo& info) { onLoadingChanged(info); });

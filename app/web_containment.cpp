@@ -122,6 +122,16 @@ QString ContainedPlaces::servableFile(const QUrl& url) const {
   return QString();
 }
 
+QWebEngineScript scriptAtDocumentStart(const QString& name, const char* source, bool inFrames) {
+  QWebEngineScript script;
+  script.setName(name);
+  script.setSourceCode(QLatin1String(source));
+  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  script.setWorldId(QWebEngineScript::MainWorld);
+  script.setRunsOnSubFrames(inFrames);
+  return script;
+}
+
 bool isWebLink(const QUrl& url) {
   const QString scheme = url.scheme();
   return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
@@ -257,13 +267,8 @@ WebContainment::WebContainment(QWebEngineView& view)
 
   // The pages and the program's files come from the page server alone.
   profile_->installUrlSchemeHandler(kReaderScheme, server_.get());
-  QWebEngineScript guard;
-  guard.setName(QStringLiteral("zelvaran-page-guard"));
-  guard.setSourceCode(QLatin1String(kPageGuard));
-  guard.setInjectionPoint(QWebEngineScript::DocumentCreation);
-  guard.setWorldId(QWebEngineScript::MainWorld);
-  guard.setRunsOnSubFrames(true);
-  profile_->scripts()->insert(guard);
+  profile_->scripts()->insert(
+      scriptAtDocumentStart(QStringLiteral("zelvaran-page-guard"), kPageGuard, true));
 
   QWebEngineSettings* settings = profile_->settings();
   // No page reaches a file: URL; the page server answers for the files a

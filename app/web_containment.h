@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUrl>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
 #include <functional>
@@ -75,6 +76,10 @@ enum class NavigationVerdict { Accept, OpenOutside, Refuse };
 // user's own programs; anything else is refused.
 NavigationVerdict judgeNavigation(const ContainedPlaces& places, const QUrl& url,
                                   QWebEnginePage::NavigationType type, bool isMainFrame);
+
+// A script that runs in the page's own world before anything of the page
+// (and, with inFrames, in every frame too).
+QWebEngineScript scriptAtDocumentStart(const QString& name, const char* source, bool inFrames);
 
 // True for the addresses that open outside the reader: http, https, mailto.
 bool isWebLink(const QUrl& url);
