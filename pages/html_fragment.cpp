@@ -277,7 +277,7 @@ std::size_t tagsBesidesLineBreaks(std::string_view html) {
 }
 
 std::string rewritten(std::string_view html) {
-  const HtmlTree tree = HtmlTree::ofCellContent(html);
+  const HtmlTree tree = HtmlTree::ofFragment(html, GUMBO_TAG_TD);
   std::string out;
   out.reserve(html.size() + 64);
   BalancedWriter writer(out);
@@ -303,9 +303,11 @@ bool isPlainBalancedText(std::string_view html) {
 }
 
 bool isBalancedFragment(std::string_view html) {
-  const HtmlTree tree = HtmlTree::ofCellContent(html);
-  BalanceCheck check(html);
-  return walkHtmlTree(tree.root(), check) && check.tookAll();
+  const HtmlTree page = HtmlTree::ofPageCell(html);
+  const GumboNode* cell = page.cell();
+  if (!cell) return false;
+  BalanceCheck check(page.source());
+  return walkHtmlTree(*cell, check) && check.tookAll();
 }
 
 std::string balancedFragment(std::string_view html) {

@@ -7,7 +7,9 @@ namespace zelvaran {
 
 // Catalogue text is HTML (fonts, breaks, tables) that the page builders write
 // into the page's table cells. Such a fragment is balanced when an HTML5
-// parser, reading it as the content of a table cell:
+// parser, reading a page of the reader's doctype (quirks mode) that holds it
+// in a table cell, keeps the page one table of one row of that cell, which
+// ends where the fragment ends, and inside the cell:
 //  1. makes every byte of it part of a node: it drops no token (a stray end
 //     tag such as "</td>", "</tr>" or "</table>", a "<td>" or "<tr>" outside
 //     a table of the fragment's own, a doctype, a second "<body>"); only the
@@ -34,14 +36,15 @@ bool isPlainBalancedText(std::string_view html);
 // Whether html is balanced, by parsing it.
 bool isBalancedFragment(std::string_view html);
 
-// html as it is, byte for byte, when it is balanced; otherwise its parse tree
-// written back balanced: the catalogue's tags and text as written where they
-// can stand, the end tags the parser implied added, dropped tokens, unclosed
-// comments and noscript left out, and text that holds a "<" escaped. A text
-// with more than kMostTagsParsed tags besides "<br>" is not parsed (the
-// parser's time grows with their depth times their number) and shown as plain
-// text, escaped whole. The result is always balanced, so balancing it again
-// changes nothing.
+// html as it is, byte for byte, when it is balanced; otherwise the tree that
+// the parser builds from it as a cell's content (innerHTML) written back: the catalogue's tags and
+// text as written where they can stand, the end tags the parser implied added, dropped tokens,
+// unclosed comments and noscript left out, and text that holds a "<" escaped. When that is not
+// balanced either (markup that the page's parse reads otherwise than a cell's content, such as HTML
+// tags inside SVG), the whole text is shown as plain text, escaped. A text with more than
+// kMostTagsParsed tags besides "<br>" is not parsed (the parser's time grows with their depth times
+// their number) and shown as plain text, escaped whole. The result is always balanced, so balancing
+// it again changes nothing.
 std::string balancedFragment(std::string_view html);
 
 // Appends balancedFragment(html) to out, without a copy for balanced text.

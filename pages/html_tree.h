@@ -2,10 +2,16 @@
 
 #include <gumbo.h>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace zelvaran {
+
+// The doctype of the reader's pages (see page_template.cpp): a browser reads
+// them in quirks mode.
+inline constexpr std::string_view kPageDoctype =
+    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">";
 
 // HTML text parsed by an HTML5 parser into the tree a browser builds from it.
 // The nodes point into the text, which must outlive the tree.
@@ -13,22 +19,34 @@ class HtmlTree {
  public:
   // A whole page.
   static HtmlTree ofDocument(std::string_view html);
-  // The content of a table cell: what a browser builds from html written
-  // between a "<td>" and its "</td>".
-  static HtmlTree ofCellContent(std::string_view html);
+  // The content of an element with this tag, as its innerHTML is parsed: all
+  // of the text stays inside.
+  static HtmlTree ofFragment(std::string_view html, GumboTag context);
+  // html in a cell of a page's table, parsed with the page: a page of the
+  // reader's doctype that opens a table, a row and a cell and then holds html
+  // to its end.
+  static HtmlTree ofPageCell(std::string_view html);
 
-  HtmlTree(HtmlTree&& other) noexcept;
   HtmlTree(const HtmlTree&) = delete;
   HtmlTree& operator=(const HtmlTree&) = delete;
-  HtmlTree& operator=(HtmlTree&&) = delete;
   ~HtmlTree();
 
-  // The html element: the page's root, or the parent of a cell's content.
+  // The html element: the page's root, or the parent of a fragment.
   const GumboNode& root() const { return *output_->root; }
 
- private:
-  HtmlTree(std::string_view html, GumboTag context);
+  // For ofPageCell: the cell, when the page is still the one table with one
+  // row of that one cell, and the cell ends where the text ends; otherwise
+  // null (html reached out of the cell).
+  const GumboNode* cell() const;
 
+  // The text the nodes point into: html, wherever it stands in the parse.
+  std::string_view source() const { return source_; }
+
+ private:
+  HtmlTree(std::string text, std::size_t prefix, GumboTag context);
+
+  const std::string text_;
+  std::string_view source_;
   GumboOptions options_;
   GumboOutput* output_ = nullptr;
 };

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "pages/html_text.h"
+#include "pages/html_tree.h"
+#include "pages/page_template.h"
 #include "tests/catalog/sample_json.h"
 
 namespace zelvaran::testing {
@@ -52,6 +54,10 @@ const std::vector<Repair> kRepairs = {
     {"<noscript><p title=\"</noscript><table>\">x</p></noscript>after", "after"},
     {"<svg><path/>", "<svg><path/></svg>"},
     {"<ul> </td> <li>a</ul>", "<ul>  <li>a</li></ul>"},
+    // A cell's content keeps an HTML tag inside SVG; the page's parse lets it
+    // out, and the "<td>" after it with it: shown as text.
+    {"<svg><g><div>x</div><td>y</td></g></svg>",
+     "&lt;svg&gt;&lt;g&gt;&lt;div&gt;x&lt;/div&gt;&lt;td&gt;y&lt;/td&gt;&lt;/g&gt;&lt;/svg&gt;"},
 };
 
 TEST(HtmlFragment, BalancedTextComesOutByteForByte) {
@@ -93,6 +99,11 @@ TEST(HtmlFragment, BreakoutsAreRepairedAndStayRepaired) {
     EXPECT_TRUE(isBalancedFragment(once)) << once;
     EXPECT_EQ(balancedFragment(once), once);
   }
+}
+
+// The check reads the fragment in a page like the reader's, in quirks mode.
+TEST(HtmlFragment, TheCheckUsesThePagesDoctype) {
+  EXPECT_TRUE(templateHead().starts_with(kPageDoctype));
 }
 
 TEST(HtmlFragment, TheQuickProofAcceptsOnlyLineBreaks) {
