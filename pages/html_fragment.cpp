@@ -104,11 +104,24 @@ std::string_view nameOf(const GumboNode& element) {
   return tagNameOf(viewOf(e.original_end_tag), true);
 }
 
-bool commentEnds(std::string_view comment) {
-  if (comment.starts_with("<!--")) {
-    return comment.size() >= 5 && (comment.ends_with("-->") || comment.ends_with("--!>"));
+// Whether the source of a comment or CDATA node is one whole such section,
+// from its start to its end. (The source of the node after a dropped "</>"
+// begins with it.)
+bool isWholeSection(const GumboNode& node, std::string_view source) {
+  if (node.type == GUMBO_NODE_CDATA) {
+    return source.size() >= 12 && source.starts_with("<![CDATA[") && source.ends_with("]]>");
   }
-  return comment.ends_with(">");  // a bogus comment: "<!…>", "<?…>", "</ …>"
+  if (source.starts_with("<!--")) {
+    // The end must follow the opening "<!--", not share its dashes.
+    const std::string_view body = source.substr(4);
+    return body == ">" || body == "->" || (body.size() >= 3 && body.ends_with("-->")) ||
+           (body.size() >= 4 && body.ends_with("--!>"));
+  }
+  // A bogus comment: "<!…>", "<?…>" or "</ …>", up to the first ">".
+  const bool bogus = source.starts_with("<!") || source.starts_with("<?") ||
+                     (source.starts_with("</") && source.size() > 2 && source[2] != '>' &&
+                      !isAsciiLetter(source[2]));
+  return bogus && source.ends_with(">");
 }
 
 // Whether a text node's source holds a "<" that opens markup: a token the
@@ -158,21 +171,32 @@ class BalanceCheck {
       return false;
     switch (node.type) {
       case GUMBO_NODE_COMMENT:
-        return commentEnds(original);
       case GUMBO_NODE_CDATA:
-        return original.ends_with("]]>");
+        return isWholeSection(node, original);
       default:
         return holdsRawText(*node.parent) || !hidesMarkup(original);
     }
   }
 
-  bool tookAll() const { return at_ == html_.size(); }
+  bool tookAll() {
+    skipDropped();
+    return at_ == html_.size();
+  }
 
  private:
   bool take(const GumboStringPiece& piece) {
+    skipDropped();
     if (piece.length == 0 || piece.data != html_.data() + at_) return false;
     at_ += piece.length;
     return true;
+  }
+
+  // Between nodes the parser drops a NUL, as a browser does, and the CR of a
+  // CR LF; neither can open or close anything.
+  void skipDropped() {
+    while (at_ < html_.size() && (html_[at_] == '\0' || html_.substr(at_).starts_with("\r\n"))) {
+      ++at_;
+    }
   }
 
   std::string_view html_;
@@ -228,16 +252,15 @@ class BalancedWriter {
     const std::string_view original = viewOf(node.v.text.original_text);
     switch (node.type) {
       case GUMBO_NODE_COMMENT:
-        if (commentEnds(original)) out_ += original;  // an unclosed one is left out
+        if (isWholeSection(node, original)) out_ += original;  // an unclosed one is left out
         break;
       case GUMBO_NODE_CDATA:
-        out_ += original.ends_with("]]>") ? original : escapeHtml(node.v.text.text);
+        out_ += isWholeSection(node, original) ? original : escapeHtml(node.v.text.text);
         break;
       default:
         // Text that holds no "<" reads the same anywhere; other text is
         // escaped, unless the element reads it raw.
-        if (holdsRawText(*node.parent) ||
-            (original.find('<') == npos && original.find('\0') == npos)) {
+        if (holdsRawText(*node.parent) || original.find('<') == npos) {
           out_ += original;
         } else {
           out_ += escapeHtml(node.v.text.text);
@@ -286,16 +309,11 @@ std::string rewritten(std::string_view html) {
 }
 
 // The last resort: the whole text shown as text.
-std::string asPlainText(std::string_view html) {
-  std::string text(html);
-  std::erase(text, '\0');
-  return escapeHtml(text);
-}
+std::string asPlainText(std::string_view html) { return escapeHtml(html); }
 
 }  // namespace
 
 bool isPlainBalancedText(std::string_view html) {
-  if (html.find('\0') != npos) return false;
   for (std::size_t at = html.find('<'); at != npos; at = html.find('<', at + 1)) {
     if (!equalsIgnoringAsciiCase(html.substr(at, kLineBreak.size()), kLineBreak)) return false;
   }

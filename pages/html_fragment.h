@@ -13,8 +13,8 @@ namespace zelvaran {
 //  1. makes every byte of it part of a node: it drops no token (a stray end
 //     tag such as "</td>", "</tr>" or "</table>", a "<td>" or "<tr>" outside
 //     a table of the fragment's own, a doctype, a second "<body>"); only the
-//     line break that follows "<pre>", "<listing>" or "<textarea>" is dropped,
-//     as always;
+//     line break that follows "<pre>", "<listing>" or "<textarea>", and a NUL
+//     or the CR of a CR LF between nodes, are dropped, as always;
 //  2. makes every element from its own start tag where that tag stands: none
 //     is implied (a table's "<tbody>"), made from an end tag ("</p>",
 //     "</br>"), cloned or moved to mend misnesting ("<b><p></b>"), or
@@ -29,8 +29,8 @@ namespace zelvaran {
 // Nothing in a balanced fragment can close the cell, row or table around it
 // or take the page's markup after it for its own.
 
-// The cheap proof for the common case: no "<" other than "<br>" (any case)
-// and no NUL byte. Such text is balanced.
+// The cheap proof for the common case: no "<" other than "<br>" (any case).
+// Such text is balanced.
 bool isPlainBalancedText(std::string_view html);
 
 // Whether html is balanced, by parsing it.

@@ -17,14 +17,15 @@ namespace {
 const std::vector<std::string> kBalanced = {
     "",
     "plain text",
+    "\r\nlines\r\nof text\r\n",
     "line<br>line<BR>line",
     "a < b, 1<2 & 3>2, &nbsp;&amp;&#1604; AT&T",
     "<font color=\"red\" face=Tahoma>x</FONT >",
     "<table dir=rtl><tbody><tr><td>a</td><th>b</th></tr></tbody></table>",
     "<b>bold<i>both</i></b><img src='x.gif'><hr/><br/>",
-    "<p>one</p><ul><li>two</li></ul><!-- note --><!---->",
+    "<p>one</p><ul><li>two</li></ul><!-- note --><!----><!--><!---><!-- x --!>",
     "<pre>\nkept</pre><textarea>\r\n<b>raw</b></textarea><style>td{}</style>",
-    "<svg><path d=\"M0\"/><g></g></svg><math><mi>x</mi></math>",
+    "<svg><path d=\"M0\"/><g></g><![CDATA[x]]></svg><math><mi>x</mi></math>",
     "<div/>self-closing is ignored here</div><custom-tag>x</custom-tag>",
     "<script>var s = '</td>';</script><title>a</title><xmp><td></xmp>",
 };
@@ -46,6 +47,9 @@ const std::vector<Repair> kRepairs = {
     {"</p>x</br>", "<p></p>x<br>"},
     {"text<!-- open comment", "text"},
     {"a<?x", "a"},
+    {"a</><!-- <b> -->", "a"},
+    {"<!--!>", ""},
+    {"<!---!>", ""},
     {"a<!DOCTYPE html><body class=x>b", "ab"},
     {"<script>runs to the end", "<script>runs to the end</script>"},
     {"<textarea>\nsecond line", "<textarea>\nsecond line</textarea>"},
@@ -110,10 +114,11 @@ TEST(HtmlFragment, TheQuickProofAcceptsOnlyLineBreaks) {
   EXPECT_TRUE(isPlainBalancedText("a<br>b<BR>c"));
   EXPECT_FALSE(isPlainBalancedText("a<br/>b"));
   EXPECT_FALSE(isPlainBalancedText("a<b>b</b>"));
-  EXPECT_FALSE(isPlainBalancedText(std::string("\0a", 2)));
-  // A NUL where the parser drops it and leaves a hole.
-  EXPECT_FALSE(isBalancedFragment(std::string("\0a", 2)));
-  EXPECT_EQ(balancedFragment(std::string("\0a", 2)), "a");
+  // A NUL, which the parser drops, is kept.
+  const std::string nuls("\0a\0<br>\0", 7);
+  EXPECT_TRUE(isPlainBalancedText(nuls));
+  EXPECT_TRUE(isBalancedFragment(nuls));
+  EXPECT_EQ(balancedFragment(nuls), nuls);
 }
 
 TEST(HtmlFragment, TextWithTooManyTagsIsShownAsText) {
