@@ -159,8 +159,12 @@ class BalanceCheck {
     // The parser marks every SVG and MathML element as closed implicitly.
     const bool implicitEnd = (element.parse_flags & GUMBO_INSERTION_IMPLICIT_END_TAG) != 0 &&
                              e.tag_namespace == GUMBO_NAMESPACE_HTML;
-    return !implicitEnd &&
-           equalsIgnoringAsciiCase(tagNameOf(viewOf(e.original_end_tag), true),
+    if (implicitEnd) return false;
+    // The parser keeps no "</form>" that closes a form: it must come next.
+    if (isHtmlElement(element, GUMBO_TAG_FORM) && e.original_end_tag.length == 0) {
+      return takeFormEndTag();
+    }
+    return equalsIgnoringAsciiCase(tagNameOf(viewOf(e.original_end_tag), true),
                                    tagNameOf(viewOf(e.original_tag), false)) &&
            take(e.original_end_tag);
   }
@@ -188,6 +192,16 @@ class BalanceCheck {
     skipDropped();
     if (piece.length == 0 || piece.data != html_.data() + at_) return false;
     at_ += piece.length;
+    return true;
+  }
+
+  bool takeFormEndTag() {
+    skipDropped();
+    const std::size_t close = html_.find('>', at_);
+    if (close == npos) return false;
+    const std::string_view tag = html_.substr(at_, close + 1 - at_);
+    if (!equalsIgnoringAsciiCase(tagNameOf(tag, true), "form")) return false;
+    at_ += tag.size();
     return true;
   }
 

@@ -27,6 +27,7 @@ const std::vector<std::string> kBalanced = {
     "<pre>\nkept</pre><textarea>\r\n<b>raw</b></textarea><style>td{}</style>",
     "<svg><path d=\"M0\"/><g></g><![CDATA[x]]></svg><math><mi>x</mi></math>",
     "<div/>self-closing is ignored here</div><custom-tag>x</custom-tag>",
+    "<form action=\"x\"><input type=submit><b>x</b></form>",
     "<script>var s = '</td>';</script><title>a</title><xmp><td></xmp>",
 };
 
@@ -49,6 +50,8 @@ const std::vector<Repair> kRepairs = {
     {"a<?x", "a"},
     {"a</><!-- <b> -->", "a"},
     {"<!--!>", ""},
+    // This parser moves the text that ends a form out after it; in the cell.
+    {"<form>x</form>", "<form></form>x"},
     {"<!---!>", ""},
     {"a<!DOCTYPE html><body class=x>b", "ab"},
     {"<script>runs to the end", "<script>runs to the end</script>"},
