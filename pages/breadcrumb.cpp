@@ -1,6 +1,7 @@
 #include "pages/breadcrumb.h"
 
 #include "catalog/group_tree.h"
+#include "pages/html_fragment.h"
 #include "pages/page_address.h"
 
 namespace zelvaran {
@@ -13,8 +14,9 @@ Breadcrumb buildBreadcrumb(Catalog& catalog, const std::string& indexPath, int s
   std::string links;
   for (auto group = line.rbegin(); group != line.rend(); ++group) {
     if (!links.empty()) links += separator;
-    links += "<a class=\"abcd\" href=\"" + indexPath + "?id=" + group->idText + "\">" +
-             group->name + "</a>";
+    links += "<a class=\"abcd\" href=\"" + indexPath + "?id=" + group->idText + "\">";
+    appendBalancedFragment(links, group->name);
+    links += "</a>";
   }
   if (!line.empty()) breadcrumb.title = line.front().name;
   breadcrumb.html =

@@ -7,6 +7,7 @@
 #include "text/reader_error.h"
 #include "text/integer_text.h"
 #include "pages/breadcrumb.h"
+#include "pages/html_fragment.h"
 #include "pages/html_text.h"
 
 namespace zelvaran {
@@ -164,7 +165,7 @@ ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request) {
     content +=
         "<tr><td colspan=\"3\" width=\"100%\" height=\"100%\" style=\"padding:10px\" "
         "class=\"thisTitle\">";
-    content += result.title;
+    appendBalancedFragment(content, result.title);
     content += "</td></tr>";
   }
   content +=
@@ -183,7 +184,8 @@ ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request) {
     content += kBackLinkEnd;
   }
 
-  // 6. Rows.
+  // 6. Rows. Catalogue text goes in balanced (see html_fragment.h), so that
+  // no text can close its cell and take the rows after it along.
   const bool shorten = search || showIdGiven;
   const auto highlight = [&](std::string_view html) {
     return request.highlight ? request.highlight(html) : std::string(html);
@@ -222,7 +224,7 @@ ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request) {
           "<tr><td  align=\"center\" valign=\"top\" nowrap ></td><td colspan=\"2\" "
           "style=\"text-align:right;font-family:tahoma;font-size:10px;font-weight:Bold;"
           "padding:5,5,10,5\" width=\"100%\">";
-      content += rowText;
+      appendBalancedFragment(content, rowText);
       content += "</td></tr>";
     } else if (search) {
       content +=
@@ -238,14 +240,14 @@ ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request) {
       content += "\">";
       content += std::to_string(number);
       content += " - ";
-      content += rowText;
+      appendBalancedFragment(content, rowText);
       content += "</a></td></tr>";
     } else if (translation.empty()) {
       content += rowOpen;
       content +=
           "<td  align=\"center\" valign=\"top\" class=\"translate_small\"></td>"
           "<td colspan=\"2\" class=\"translate_small\" width=\"100%\">";
-      content += rowText;
+      appendBalancedFragment(content, rowText);
       content += "</td></tr>";
     } else {
       content += rowOpen;
@@ -253,16 +255,16 @@ ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request) {
           "<td  align=\"center\" valign=\"top\" class=\"thisTitle\" nowrap "
           "style=\"text-align:center;font-family:tahoma;font-size:12px;font-weight:normal\">"
           "</td><td colspan=\"2\" class=\"row_text\" width=\"100%\">";
-      content += rowText;
+      appendBalancedFragment(content, rowText);
       content += "</td></tr>";
     }
     if (search) {
       content += "<tr><td colspan=\"3\" class=\"h4\" style=\"padding-right:25px;color:Maroon\">";
-      content += translation;
+      appendBalancedFragment(content, translation);
       content += "</td></tr><tr><td colspan=\"3\" style=\"height:15px\"></td></tr>";
     } else {
       content += "<tr><td colspan=\"3\" class=\"row_translate\">";
-      content += translation;
+      appendBalancedFragment(content, translation);
       content += "</td></tr>";
     }
   };
@@ -279,7 +281,7 @@ ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request) {
   content +=
       "<tr><td style=\"padding:10,10,10,10;border-top:dotted 1px Maroon;\" colspan=\"3\" "
       "class=\"feuilleton\">";
-  content += replaceAll(catalog.footnote(currentId), "\n", "<br>");
+  appendBalancedFragment(content, replaceAll(catalog.footnote(currentId), "\n", "<br>"));
   content += "</td></tr></td></tr></table></td></tr>";
 
   // 8. Sub-groups.
@@ -299,7 +301,7 @@ ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request) {
       content += "?id=";
       content += child.idText;
       content += "\">";
-      content += child.name;
+      appendBalancedFragment(content, child.name);
       content += "</a></td>";
     }
     content += "    </tr>  </table></td></tr>";

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "catalog/group_tree.h"
+#include "pages/html_fragment.h"
 #include "pages/html_text.h"
 #include "pages/page_template.h"
 
@@ -26,12 +27,13 @@ class MenuListWriter : public GroupTreeVisitor {
   void enterGroup(const GroupRow& group, bool hasChildren) override {
     const int level = ++level_;
     if (level > kMenuDepth) return;
+    // A name is catalogue HTML: kept to its attribute and its span.
     tree_ += "\n<li><a title=\"";
-    tree_ += group.name;
+    tree_ += attributeText(group.name);
     tree_ += "\" href=\"[[:index_path:]]?id=";
     tree_ += group.idText;
     tree_ += "\"><span class=\"hidden\">";
-    tree_ += group.name;
+    appendBalancedFragment(tree_, group.name);
     tree_ += "</span></a>";
     if (hasChildren && level < kMenuDepth) tree_ += "<ul>";
   }
