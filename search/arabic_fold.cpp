@@ -81,26 +81,9 @@ constexpr Entry encode(char32_t c, Role role) {
   Entry e;
   e.role = role;
   if (role == Role::Dropped || role == Role::Mark) return e;
-  const auto byte = [](char32_t b) { return static_cast<char>(static_cast<std::uint8_t>(b)); };
-  if (c < 0x80) {
-    e.length = 1;
-    e.bytes[0] = byte(c);
-  } else if (c < 0x800) {
-    e.length = 2;
-    e.bytes[0] = byte(0xC0 | c >> 6);
-    e.bytes[1] = byte(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    e.length = 3;
-    e.bytes[0] = byte(0xE0 | c >> 12);
-    e.bytes[1] = byte(0x80 | (c >> 6 & 0x3F));
-    e.bytes[2] = byte(0x80 | (c & 0x3F));
-  } else {
-    e.length = 4;
-    e.bytes[0] = byte(0xF0 | c >> 18);
-    e.bytes[1] = byte(0x80 | (c >> 12 & 0x3F));
-    e.bytes[2] = byte(0x80 | (c >> 6 & 0x3F));
-    e.bytes[3] = byte(0x80 | (c & 0x3F));
-  }
+  const codec::Utf8Bytes encoded = codec::utf8Bytes(c);
+  e.length = encoded.length;
+  for (std::uint8_t i = 0; i < encoded.length; ++i) e.bytes[i] = encoded.bytes[i];
   return e;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,8 +30,42 @@ bool isCleanUtf8(std::string_view text);
 // NUL, replaced by U+FFFD; clean text comes back unchanged.
 std::string sanitizedUtf8(std::string_view text);
 
+// The UTF-8 form of a code point: the program's one encoder (usable in
+// constant tables).
+struct Utf8Bytes {
+  std::array<char, 4> bytes{};
+  std::uint8_t length = 0;
+};
+constexpr Utf8Bytes utf8Bytes(char32_t c) {
+  const auto byte = [](char32_t b) { return static_cast<char>(static_cast<std::uint8_t>(b)); };
+  Utf8Bytes out;
+  if (c < 0x80) {
+    out.length = 1;
+    out.bytes[0] = byte(c);
+  } else if (c < 0x800) {
+    out.length = 2;
+    out.bytes[0] = byte(0xC0 | c >> 6);
+    out.bytes[1] = byte(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out.length = 3;
+    out.bytes[0] = byte(0xE0 | c >> 12);
+    out.bytes[1] = byte(0x80 | (c >> 6 & 0x3F));
+    out.bytes[2] = byte(0x80 | (c & 0x3F));
+  } else {
+    out.length = 4;
+    out.bytes[0] = byte(0xF0 | c >> 18);
+    out.bytes[1] = byte(0x80 | (c >> 12 & 0x3F));
+    out.bytes[2] = byte(0x80 | (c >> 6 & 0x3F));
+    out.bytes[3] = byte(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
 // Appends the UTF-8 form of a code point.
-void appendUtf8(char32_t c, std::string& out);
+inline void appendUtf8(char32_t c, std::string& out) {
+  const Utf8Bytes encoded = utf8Bytes(c);
+  out.append(encoded.bytes.data(), encoded.length);
+}
 
 // Where the code point before the one at byte `at` starts (at > 0).
 std::size_t previousCodePointStart(std::string_view text, std::size_t at);
