@@ -11,19 +11,12 @@
 
 #include "pages/html_fragment.h"
 #include "pages/html_tree.h"
+#include "tests/fuzz/fuzz_property.h"
 
 namespace zelvaran {
 namespace {
 
-[[noreturn]] void fail(const char* property, std::string_view a, std::string_view b) {
-  std::fprintf(stderr, "property failed: %s\n  [%.*s]\n  [%.*s]\n", property,
-               static_cast<int>(a.size()), a.data(), static_cast<int>(b.size()), b.data());
-  std::abort();
-}
-
-void check(bool holds, const char* property, std::string_view a, std::string_view b = {}) {
-  if (!holds) fail(property, a, b);
-}
+using fuzz::check;
 
 std::vector<const GumboNode*> childElements(const GumboNode& parent) {
   std::vector<const GumboNode*> elements;

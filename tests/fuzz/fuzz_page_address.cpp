@@ -14,19 +14,12 @@
 
 #include "headless/memory_html_view.h"
 #include "pages/page_address.h"
+#include "tests/fuzz/fuzz_property.h"
 
 namespace zelvaran {
 namespace {
 
-[[noreturn]] void fail(const char* property, std::string_view a, std::string_view b) {
-  std::fprintf(stderr, "property failed: %s\n  [%.*s]\n  [%.*s]\n", property,
-               static_cast<int>(a.size()), a.data(), static_cast<int>(b.size()), b.data());
-  std::abort();
-}
-
-void check(bool holds, const char* property, std::string_view a, std::string_view b = {}) {
-  if (!holds) fail(property, a, b);
-}
+using fuzz::check;
 
 bool isHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
