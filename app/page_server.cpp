@@ -16,20 +16,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcServer, "zelvaran.app.server", QtInfoMsg)
 
-QByteArray mimeTypeOf(const QString& path) {
-  const QString suffix = QFileInfo(path).suffix().toLower();
-  if (suffix == QLatin1String("js")) return "text/javascript";
-  if (suffix == QLatin1String("css")) return "text/css";
-  if (suffix == QLatin1String("gif")) return "image/gif";
-  if (suffix == QLatin1String("png")) return "image/png";
-  if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) return "image/jpeg";
-  if (suffix == QLatin1String("bmp")) return "image/bmp";
-  if (suffix == QLatin1String("webp")) return "image/webp";
-  if (suffix == QLatin1String("ico")) return "image/x-icon";
-  if (suffix == QLatin1String("html")) return "text/html";
-  return "application/octet-stream";
-}
-
 }  // namespace
 
 PageServer::PageServer(const ContainedPlaces& places, QObject* parent)
@@ -63,7 +49,7 @@ void PageServer::requestStarted(QWebEngineUrlRequestJob* job) {
   auto* body = new QBuffer(job);  // goes with the job
   body->setData(bytes);
   body->open(QIODevice::ReadOnly);
-  job->reply(page ? QByteArrayLiteral("text/html") : mimeTypeOf(path), body);
+  job->reply(page ? QByteArrayLiteral("text/html") : servedMimeType(path), body);
 }
 
 }  // namespace zelvaran

@@ -67,7 +67,7 @@ qsizetype policyPlace(const QByteArray& page) {
 }  // namespace
 
 QByteArray withPolicyFirst(const QByteArray& page) {
-  const QByteArray meta =
+  static const QByteArray meta =  // made once: every page load passes here
       QByteArrayLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"") +
       QByteArray(kContentSecurityPolicy.data(),
                  static_cast<qsizetype>(kContentSecurityPolicy.size())) +

@@ -48,12 +48,31 @@ const char kPageGuard[] =
     "  }, true);"
     "})();";
 
-const QStringList kPictureSuffixes = {
-    QStringLiteral("gif"), QStringLiteral("png"),  QStringLiteral("jpg"), QStringLiteral("jpeg"),
-    QStringLiteral("bmp"), QStringLiteral("webp"), QStringLiteral("ico")};
+// The kinds of file the page server answers with, by name ending; pictures
+// are the only kind a catalogue's folder may give.
+struct ServedType {
+  const char* suffix;
+  const char* mimeType;
+  bool picture;
+};
+constexpr ServedType kServedTypes[] = {
+    {"js", "text/javascript", false}, {"css", "text/css", false}, {"html", "text/html", false},
+    {"gif", "image/gif", true},       {"png", "image/png", true}, {"jpg", "image/jpeg", true},
+    {"jpeg", "image/jpeg", true},     {"bmp", "image/bmp", true}, {"webp", "image/webp", true},
+    {"ico", "image/x-icon", true},
+};
+
+const ServedType* servedTypeOf(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  for (const ServedType& type : kServedTypes) {
+    if (suffix == QLatin1String(type.suffix)) return &type;
+  }
+  return nullptr;
+}
 
 bool isPicture(const QString& path) {
-  return kPictureSuffixes.contains(QFileInfo(path).suffix().toLower());
+  const ServedType* type = servedTypeOf(path);
+  return type && type->picture;
 }
 
 // A regular file at path, links resolved (a FIFO or device would hold up
@@ -64,6 +83,11 @@ bool isRegularFile(const QString& path) {
 }
 
 }  // namespace
+
+QByteArray servedMimeType(const QString& path) {
+  const ServedType* type = servedTypeOf(path);
+  return type ? QByteArray(type->mimeType) : QByteArrayLiteral("application/octet-stream");
+}
 
 ContainedPlaces::Folder ContainedPlaces::folder(const QString& path) {
   if (path.isEmpty()) return {};

@@ -58,6 +58,9 @@ class ContainedPlaces {
   QString pageFile_;  // cleaned
 };
 
+// The media type the page server gives a file, by its name's ending.
+QByteArray servedMimeType(const QString& path);
+
 // Whether a request the page makes may go ahead. Our own loads of a main frame
 // (typed, i.e. through load()) of the reader's scheme may; a page's main frame
 // only to the page file; no frame inside a page; scripts only the program's
