@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "text/ascii_text.h"
 #include "catalog/catalog_connection.h"
 #include "catalog/catalog_statement.h"
+#include "text/ascii_text.h"
 
 namespace zelvaran {
 namespace {
@@ -75,21 +75,6 @@ Catalog::Catalog(std::unique_ptr<CatalogConnection> connection, CatalogSettings 
     : connection_(std::move(connection)), settings_(std::move(settings)), questions_(settings_) {}
 
 Catalog::~Catalog() = default;
-
-PrayerRow PrayerRow::of(const PrayerView& view) {
-  PrayerRow row;
-  row.text = std::string(view.text);
-  row.translation = std::string(view.translation);
-  row.groupIdText = std::string(view.groupIdText);
-  row.id = view.id;
-  row.groupId = view.groupId;
-  row.position = view.position;
-  return row;
-}
-
-PrayerView PrayerRow::view() const {
-  return PrayerView{text, translation, groupIdText, id, groupId, position};
-}
 
 std::vector<GroupRow> Catalog::readGroups(const std::string& sql, std::optional<long long> key) {
   auto statement = connection_->statements().lend(sql);
@@ -204,7 +189,7 @@ PrayerPage Catalog::prayer(int prayerId, long long offset, int limit) {
   statement->bindInteger(2, std::max(limit, 0));
   statement->bindInteger(3, std::max(offset, 0LL));
   readPrayers(*statement, [&](const PrayerView& prayer) {
-    page.rows.push_back(PrayerRow::of(prayer));
+    page.rows.push_back(PrayerRow(prayer));
     return true;
   });
   return page;
@@ -246,7 +231,7 @@ std::vector<PrayerRow> Catalog::prayersAt(const std::vector<std::int64_t>& posit
     statement->reset();
     statement->bindInteger(1, position);
     readPrayers(*statement, [&](const PrayerView& prayer) {
-      found.push_back(PrayerRow::of(prayer));
+      found.push_back(PrayerRow(prayer));
       return false;
     });
   }

@@ -27,29 +27,31 @@ struct GroupRow {
   std::int64_t position = 0;  // where the row stands in the file, from 1
 };
 
-// A prayer as a read passes it on: the texts are views into the row being
-// read, valid only during the call that receives them.
-struct PrayerView {
-  std::string_view text;
-  std::string_view translation;
-  std::string_view groupIdText;
-  int id = 0;
-  int groupId = 0;
-  std::int64_t position = 0;  // where the row stands in the file, from 1
-};
-
-// The columns of a prayer that the pages and the search use.
-struct PrayerRow {
-  std::string text;
-  std::string translation;
-  std::string groupIdText;
+// The columns of a prayer that the pages and the search use, in two forms:
+// PrayerView, as a read passes it on, whose texts are views into the row being
+// read, valid only during the call that receives them; and PrayerRow, which
+// owns copies of them. Each converts into the other.
+template <typename Text>
+struct PrayerFields {
+  Text text;
+  Text translation;
+  Text groupIdText;
   int id = 0;
   int groupId = 0;
   std::int64_t position = 0;  // where the row stands in the file, from 1
 
-  static PrayerRow of(const PrayerView& view);
-  PrayerView view() const;
+  PrayerFields() = default;
+  template <typename OtherText>
+  explicit PrayerFields(const PrayerFields<OtherText>& other)
+      : text(other.text),
+        translation(other.translation),
+        groupIdText(other.groupIdText),
+        id(other.id),
+        groupId(other.groupId),
+        position(other.position) {}
 };
+using PrayerView = PrayerFields<std::string_view>;
+using PrayerRow = PrayerFields<std::string>;
 
 // One page of a list of prayers and the length of the whole list.
 struct PrayerPage {

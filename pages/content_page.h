@@ -6,11 +6,18 @@
 #include <string_view>
 
 #include "catalog/catalog.h"
+#include "pages/list_header.h"
 #include "pages/page_address.h"
 #include "pages/pager.h"
 #include "pages/snippet.h"
 
 namespace zelvaran {
+
+// Rows on a page of a group's prayers, and of the search results.
+constexpr int kGroupPageSize = 500;
+constexpr int kSearchPageSize = 25;
+// The group a request for group 0 shows: the start page's list.
+constexpr int kStartGroupId = 7;
 
 // What a content page is built from.
 struct ContentRequest {
@@ -28,13 +35,8 @@ struct ContentRequest {
   // Where the search term first matches in a piece of catalogue text, so that
   // a result's snippet shows it; none, or nothing found, keeps the head.
   std::function<std::optional<TextSpan>(std::string_view html)> firstMatch;
-  // The searched groups, as the results header names them: the chosen group's
-  // name (catalogue HTML) and whether its sub-groups were searched too, or no
-  // name for every group; none before any search.
-  struct SearchScope {
-    std::string groupName;
-    bool withSubGroups = false;
-  };
+  // The searched groups, as the results header names them; none before any
+  // search.
   std::optional<SearchScope> searchScope;
 };
 
@@ -44,7 +46,7 @@ struct ContentPage {
   std::string pager;  // the page-link cell; empty when the list fits one page
   std::string title;  // the page title from now on
   Paging paging;
-  int currentId = 0;      // the group shown: 0 becomes the start group 7
+  int currentId = 0;      // the group shown: 0 becomes kStartGroupId
   bool hitShown = false;  // the row of the "hit" prayer is on this page, as id "hit"
 };
 

@@ -190,11 +190,11 @@ void Reader::offerGroupList(int groupOnDisplay) {
   ++searchBar_.listVersion;
 }
 
-std::optional<ContentRequest::SearchScope> Reader::searchScope() const {
+std::optional<SearchScope> Reader::searchScope() const {
   const std::vector<int>& ids = state_.searchGroupIds;
   if (ids.empty()) return std::nullopt;  // no search yet
-  if (ids == std::vector<int>{-1}) return ContentRequest::SearchScope{};
-  return ContentRequest::SearchScope{state_.searchGroupName, ids.size() > 1};
+  if (ids == std::vector<int>{-1}) return SearchScope{};
+  return SearchScope{state_.searchGroupName, ids.size() > 1};
 }
 
 }  // namespace zelvaran

@@ -71,7 +71,7 @@ class Reader {
   // its first entry.
   void offerGroupList(int groupOnDisplay);
   // The searched groups as the results header names them.
-  std::optional<ContentRequest::SearchScope> searchScope() const;
+  std::optional<SearchScope> searchScope() const;
 
   std::string indexPath_;
   std::string indexLink_;  // the page file as links name it

@@ -107,10 +107,10 @@ class PageFixture : public ::testing::Test {
   TempDir dir_;
   std::unique_ptr<Catalog> catalog_;
   std::string indexPath_;
-  std::vector<int> groups_;                           // the search's groups
-  std::string term_;                                  // the search term
-  bool exact_ = false;                                // and the "exact" box
-  std::optional<ContentRequest::SearchScope> scope_;  // the header's scope
+  std::vector<int> groups_;           // the search's groups
+  std::string term_;                  // the search term
+  bool exact_ = false;                // and the "exact" box
+  std::optional<SearchScope> scope_;  // the header's scope
 
   SearchQuery query() const { return SearchQuery::of(term_, exact_); }
   std::string title_;  // the title on display before the build
