@@ -227,18 +227,18 @@ void MainWindow::perform(ReaderAction action) {
   }
 }
 
-void MainWindow::attachCatalogue(std::unique_ptr<Catalog> catalog, const std::string& pageFile) {
+void MainWindow::attachCatalogue(std::unique_ptr<Catalog> catalog, const ReaderPlaces& places,
+                                 const std::string& pageFile) {
   m_catalog = std::move(catalog);
   // Qt's logging may be called from the index's worker thread.
   const auto toLog = [](std::string_view message) {
     qCDebug(lcCore).noquote() << QString::fromUtf8(message.data(), qsizetype(message.size()));
   };
-  m_reader =
-      std::make_unique<Reader>(pageFile, *m_catalog, *m_view, *m_renderTimer, m_messageBox, toLog);
-  const CatalogSettings& settings = m_catalog->settings();
+  m_reader = std::make_unique<Reader>(pageFile, places, *m_catalog, *m_view, *m_renderTimer,
+                                      m_messageBox, toLog);
   m_view->containment().allow(
-      QFile::decodeName(settings.dataPath.c_str()),
-      QFileInfo(QFile::decodeName(catalogFilePath(settings).c_str())).absolutePath(),
+      QFile::decodeName(places.dataDir.c_str()),
+      QFileInfo(QFile::decodeName(places.catalogFile.c_str())).absolutePath(),
       QFile::decodeName(pageFile.c_str()));
   m_view->setPageLoadedHandler([this] { guarded([this] { m_reader->onPageLoaded(); }); });
 

@@ -49,7 +49,8 @@ class MainWindow : public QWidget {
   ~MainWindow() override;
 
   // The open catalogue and the page file: the reader starts on them.
-  void attachCatalogue(std::unique_ptr<Catalog> catalog, const std::string& pageFile);
+  void attachCatalogue(std::unique_ptr<Catalog> catalog, const ReaderPlaces& places,
+                       const std::string& pageFile);
   bool hasCatalogue() const { return m_reader != nullptr; }
 
   // Shows the window modally (centred the first time) and runs its activation.

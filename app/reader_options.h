@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "catalog/catalog_settings.h"
+#include "places/reader_places.h"
 
 namespace zelvaran {
 
@@ -14,7 +14,7 @@ struct ReaderOptions {
   std::string appPath;  // directory of the executable, ending in '/'
   // Where the catalogue, its menu cache and the pages' files are, as the
   // program found them; unset means the portable layout under appPath.
-  std::optional<CatalogSettings> catalogSettings;
+  std::optional<ReaderPlaces> places;
   int startWaitMs = 2500;  // the splash shows at least this long
   // Document complete -> render: at once, since Qt WebEngine reports a
   // document loaded only when it is ready.

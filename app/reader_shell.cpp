@@ -19,10 +19,10 @@
 #include "app/reader_web_view.h"
 #include "app/splash_screen.h"
 #include "catalog/catalog.h"
-#include "places/catalog_location.h"
 #include "catalog/catalog_settings.h"
-#include "places/page_file.h"
 #include "pages/start_page.h"
+#include "places/catalog_location.h"
+#include "places/page_file.h"
 
 // The pictures are linked in from a static library: register them by hand.
 static void initArtwork() { Q_INIT_RESOURCE(artwork); }
@@ -33,18 +33,17 @@ namespace {
 // Opens the catalogue, makes its menu cache when there is none and writes the
 // start page, all of which activation would otherwise do with the window up.
 // The catalogue is used on this thread only until it is handed over.
-PreparedCatalogue prepareCatalogue(CatalogSettings settings, const std::string& pageFile) {
+PreparedCatalogue prepareCatalogue(const ReaderPlaces& places, const std::string& pageFile) {
   PreparedCatalogue prepared;
   QElapsedTimer clock;
   clock.start();
   try {
-    const std::string path = catalogFilePath(settings);
-    prepared.catalog =
-        Catalog::open(path, std::move(settings), jetReaderProgram(executableDirectory()));
-    qCDebug(lcStart) << "catalogue" << QFile::decodeName(path.c_str()) << "opened in"
+    prepared.catalog = Catalog::open(places.catalogFile, CatalogSettings{},
+                                     jetReaderProgram(executableDirectory()));
+    qCDebug(lcStart) << "catalogue" << QFile::decodeName(places.catalogFile.c_str()) << "opened in"
                      << clock.elapsed() << "ms";
-    ensureMenuCache(*prepared.catalog);
-    writeStartPage(prepared.catalog->settings(), pageFile);
+    ensureMenuCache(*prepared.catalog, places.menuCacheFile);
+    writeStartPage(places, pageFile);
     qCDebug(lcStart) << "menu cache and start page ready after" << clock.elapsed() << "ms";
   } catch (...) {
     prepared.catalog.reset();
@@ -90,10 +89,9 @@ ReaderShell::ReaderShell(ReaderApplication& app, const ReaderOptions& options, E
   backdrop_ = std::make_unique<BackdropWindow>(app, errorBox);
   QFuture<PreparedCatalogue> opening;
   try {
-    const CatalogSettings settings =
-        options.catalogSettings.value_or(makeCatalogSettings(options.appPath));
+    const ReaderPlaces places = options.places.value_or(portablePlaces(options.appPath));
     pageFile_ = std::make_unique<PrivatePageFile>();
-    opening = QtConcurrent::run(prepareCatalogue, settings, pageFile_->path());
+    opening = QtConcurrent::run(prepareCatalogue, places, pageFile_->path());
 
     mainWindow_ = std::make_unique<MainWindow>(options, *backdrop_, errorBox);
     backdrop_->setMainWindow(mainWindow_.get());
@@ -111,7 +109,7 @@ ReaderShell::ReaderShell(ReaderApplication& app, const ReaderOptions& options, E
     } else {
       PreparedCatalogue prepared = opening.takeResult();
       if (prepared.failure) std::rethrow_exception(prepared.failure);
-      mainWindow_->attachCatalogue(std::move(prepared.catalog), pageFile_->path());
+      mainWindow_->attachCatalogue(std::move(prepared.catalog), places, pageFile_->path());
       preloadStartPage(waitLeft);
     }
   } catch (...) {
@@ -176,7 +174,7 @@ void ReaderShell::show() {
 int startReader(ReaderApplication& app, ReaderOptions options, const std::string& catalogueArgument,
                 ErrorBox& errorBox) {
   try {
-    options.catalogSettings = findCatalogSettings(options.appPath, catalogueArgument);
+    options.places = findReaderPlaces(options.appPath, catalogueArgument);
   } catch (...) {
     reportFatalFailure(errorBox, std::current_exception());
     return 1;

@@ -34,9 +34,9 @@ constexpr const char* kCommonWord = "خدايا";
 // One activated reader per catalogue for the whole run, its index built.
 struct Rig {
   explicit Rig(const std::string& path) : dir(makeDir()) {
-    CatalogSettings settings = makeCatalogSettings(dir.string());
-    catalog = Catalog::open(path, settings);
-    reader = std::make_unique<Reader>((dir / "mTemp.html").string(), *catalog, view, timer, box);
+    catalog = Catalog::open(path, CatalogSettings{});
+    reader = std::make_unique<Reader>((dir / "mTemp.html").string(), portablePlaces(dir.string()),
+                                      *catalog, view, timer, box);
     reader->activate();
     reader->onRenderTimer();
     reader->prayerFinder().waitForIndex();

@@ -6,9 +6,9 @@
 
 namespace zelvaran {
 
-Breadcrumb buildBreadcrumb(Catalog& catalog, const std::string& indexPath, int startId) {
-  const std::string separator =
-      "&nbsp; <img src=\"" + linkPath(catalog.settings().dataPath) + "images/sep.gif\"> ";
+Breadcrumb buildBreadcrumb(Catalog& catalog, const std::string& indexPath,
+                           const std::string& dataDir, int startId) {
+  const std::string separator = "&nbsp; <img src=\"" + linkPath(dataDir) + "images/sep.gif\"> ";
   const std::vector<GroupRow> line = groupAncestry(catalog, startId);
   Breadcrumb breadcrumb;
   std::string links;

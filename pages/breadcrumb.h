@@ -12,9 +12,11 @@ struct Breadcrumb {
   std::optional<std::string> title;  // the starting group's name, when it exists
 };
 
-// The links from the top of the tree down to group startId (one separator
-// between neighbours, none after the last). A parent id that is not an
+// The links from the top of the tree down to group startId (one separator,
+// a picture of the data folder dataDir, between neighbours, none after the
+// last). A parent id that is not an
 // integer, or a group that is its own ancestor, throws ReaderError.
-Breadcrumb buildBreadcrumb(Catalog& catalog, const std::string& indexPath, int startId);
+Breadcrumb buildBreadcrumb(Catalog& catalog, const std::string& indexPath,
+                           const std::string& dataDir, int startId);
 
 }  // namespace zelvaran

@@ -156,11 +156,11 @@ void appendFootnote(std::string& content, Catalog& catalog, int groupId) {
 
 // 8. The sub-groups, one link a row, each with the program's folder picture.
 void appendSubGroups(std::string& content, Catalog& catalog, int groupId,
-                     const std::string& indexPath) {
+                     const ContentRequest& request) {
   content +=
       "<tr><td colspan=\"3\">  <table align=\"right\" dir=\"rtl\" cellpadding=5 "
       "cellspacing=5 style=\"border:solid 0px red\">    <tr>";
-  const std::string dataLink = linkPath(catalog.settings().dataPath);
+  const std::string dataLink = linkPath(request.dataDir);
   bool first = true;
   for (const GroupRow& child : catalog.childGroups(groupId)) {
     if (!first) content += "</tr><tr>";
@@ -168,7 +168,7 @@ void appendSubGroups(std::string& content, Catalog& catalog, int groupId,
     content += "<td align=\"right\" width=\"100%\" class=\"group\"><img src=\"";
     content += dataLink;
     content += "images/folder.gif\">&nbsp;&nbsp;<a class=\"subMenu\" href=\"";
-    content += indexPath;
+    content += request.indexPath;
     content += "?id=";
     content += child.idText;
     content += "\">";
@@ -317,7 +317,8 @@ ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request) {
   // 3. Header: the group's breadcrumb, or the results' or the list's count.
   std::string header;
   if (shape.single || (!shape.search && shape.groupId != 0)) {
-    Breadcrumb breadcrumb = buildBreadcrumb(catalog, request.indexPath, shape.groupId);
+    Breadcrumb breadcrumb =
+        buildBreadcrumb(catalog, request.indexPath, request.dataDir, shape.groupId);
     if (breadcrumb.title) result.title = std::move(*breadcrumb.title);
     header = std::move(breadcrumb.html);
   } else {
@@ -349,7 +350,7 @@ ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request) {
 
   appendFootnote(content, catalog, shape.groupId);
   if (!shape.showIdGiven && shape.groupId != 0) {
-    appendSubGroups(content, catalog, shape.groupId, request.indexPath);
+    appendSubGroups(content, catalog, shape.groupId, request);
   }
   // 9. Close; the pager goes into its own cell.
   content += "</table><br><br>";

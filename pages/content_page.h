@@ -27,6 +27,7 @@ struct ContentRequest {
   std::string searchTerm;    // the search bar's term (see searchTermOf)
   std::string currentTitle;  // the title on display; kept when no group gives a new one
   std::string indexPath;     // the page file, which every link leads to
+  std::string dataDir;       // the folder of the pages' pictures
   // One page of the search results and their total; asked for currentId -1.
   std::function<PrayerPage(long long offset, int limit)> searchResults;
   // Marks the search term's matches in a piece of catalogue text; none marks

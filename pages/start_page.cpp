@@ -2,27 +2,26 @@
 
 #include <string>
 
-#include "text/ascii_text.h"
-#include "text/reader_error.h"
-#include "text/codec.h"
-#include "places/file_io.h"
 #include "pages/html_text.h"
 #include "pages/menu_page.h"
 #include "pages/page_address.h"
 #include "pages/page_template.h"
+#include "places/file_io.h"
+#include "text/ascii_text.h"
+#include "text/codec.h"
+#include "text/reader_error.h"
 
 namespace zelvaran {
 
-void ensureMenuCache(Catalog& catalog) {
-  const std::string cachePath = menuCachePath(catalog.settings());
-  if (fileExists(cachePath)) return;
+void ensureMenuCache(Catalog& catalog, const std::string& menuCacheFile) {
+  if (fileExists(menuCacheFile)) return;
   // writeFile writes under a name of its own and renames: readers starting
   // together never meet a cut cache or each other's temporary file.
-  writeFile(cachePath, buildMenuPage(catalog, 0));
+  writeFile(menuCacheFile, buildMenuPage(catalog, 0));
 }
 
-std::string buildStartPage(const CatalogSettings& settings, const std::string& indexPath) {
-  std::string page = readFile(menuCachePath(settings));
+std::string buildStartPage(const ReaderPlaces& places, const std::string& indexPath) {
+  std::string page = readFile(places.menuCacheFile);
   // A cache that is not UTF-8 was written by an older version in windows-1256,
   // and may have been edited by hand since: read it as such, never rebuild it.
   if (!codec::isValidUtf8(page)) {
@@ -41,13 +40,13 @@ std::string buildStartPage(const CatalogSettings& settings, const std::string& i
     const std::size_t at = head == std::string::npos ? 0 : head + 6;
     page.insert(at, "\r\n" + std::string(contentSecurityPolicyLine()) + "\r\n");
   }
-  page = replaceAll(page, "[[:app_dir:]]", linkPath(settings.dataPath));
+  page = replaceAll(page, "[[:app_dir:]]", linkPath(places.dataDir));
   page = replaceAll(page, "[[:index_path:]]", linkPath(indexPath));
   return replaceAll(page, "\\", "/");
 }
 
-void writeStartPage(const CatalogSettings& settings, const std::string& indexPath) {
-  writeFile(indexPath, buildStartPage(settings, indexPath));
+void writeStartPage(const ReaderPlaces& places, const std::string& indexPath) {
+  writeFile(indexPath, buildStartPage(places, indexPath));
 }
 
 }  // namespace zelvaran

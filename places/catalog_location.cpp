@@ -121,8 +121,7 @@ PathKind probePath(const std::string& path) {
   return PathKind::file;
 }
 
-CatalogSettings findCatalogSettings(const std::string& programDir,
-                                    const std::string& catalogueArgument) {
+ReaderPlaces findReaderPlaces(const std::string& programDir, const std::string& catalogueArgument) {
   CatalogSearch search;
   search.commandLine = absolutePath(catalogueArgument);
   search.environment = absolutePath(environmentValue("ZELVARAN_CATALOG"));
@@ -132,11 +131,11 @@ CatalogSettings findCatalogSettings(const std::string& programDir,
   search.installedDataDir = installedDataDir(programDir);
   const FoundCatalog found = locateCatalog(search, probePath);
 
-  CatalogSettings settings = makeCatalogSettings(programDir);
-  settings.dataPath = locateResourceDir(programDir, search.installedDataDir, probePath);
-  settings.catalogFile = found.file;
-  settings.menuCacheFile = prepareMenuCacheFile(found.file, search.installedDataDir);
-  return settings;
+  ReaderPlaces places;
+  places.dataDir = locateResourceDir(programDir, search.installedDataDir, probePath);
+  places.catalogFile = found.file;
+  places.menuCacheFile = prepareMenuCacheFile(found.file, search.installedDataDir);
+  return places;
 }
 
 }  // namespace zelvaran

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "catalog/catalog_settings.h"
+#include "places/reader_places.h"
 
 namespace zelvaran {
 
@@ -61,11 +61,10 @@ std::string executableDirectory();
 // What lies at path, by stat(2).
 PathKind probePath(const std::string& path);
 
-// Settings for the program in programDir, searching with this process's
+// The places of the program in programDir, searching with this process's
 // environment and files: the catalogue (catalogueArgument, empty when none was
 // given, may be relative), the pages' folder and the menu cache, whose folder
 // is created when it is the user's cache. Throws ReaderError.
-CatalogSettings findCatalogSettings(const std::string& programDir,
-                                    const std::string& catalogueArgument);
+ReaderPlaces findReaderPlaces(const std::string& programDir, const std::string& catalogueArgument);
 
 }  // namespace zelvaran

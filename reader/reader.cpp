@@ -47,10 +47,11 @@ std::string joinedGroupIds(const std::vector<int>& ids) {
   return text;
 }
 
-Reader::Reader(std::string indexPath, Catalog& catalog, HtmlView& view, OneShotTimer& timer,
-               MessageBox& messageBox, Diagnostics diagnostics)
+Reader::Reader(std::string indexPath, ReaderPlaces places, Catalog& catalog, HtmlView& view,
+               OneShotTimer& timer, MessageBox& messageBox, Diagnostics diagnostics)
     : indexPath_(std::move(indexPath)),
       indexLink_(linkPath(indexPath_)),
+      places_(std::move(places)),
       catalog_(catalog),
       view_(view),
       timer_(timer),
@@ -64,8 +65,8 @@ void Reader::activate() {
   offerGroupList(0);
   state_.paging.currentPage = 1;
   state_.paging.pageCount = 1;
-  ensureMenuCache(catalog_);
-  writeStartPage(catalog_.settings(), indexPath_);
+  ensureMenuCache(catalog_, places_.menuCacheFile);
+  writeStartPage(places_, indexPath_);
   view_.navigate(indexLink_);
 }
 
@@ -91,6 +92,7 @@ void Reader::renderCurrentPage() {
   request.searchTerm = searchTermOf(searchBar_.text, searchBar_.exact);
   request.currentTitle = state_.pageTitle;
   request.indexPath = indexLink_;
+  request.dataDir = places_.dataDir;
   // Folded once: the search, the snippets and the highlights compare the same
   // forms.
   const SearchQuery query = SearchQuery::of(searchBar_.text, searchBar_.exact);

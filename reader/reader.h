@@ -6,6 +6,7 @@
 
 #include "catalog/catalog.h"
 #include "pages/content_page.h"
+#include "places/reader_places.h"
 #include "reader/html_view.h"
 #include "reader/message_box.h"
 #include "reader/one_shot_timer.h"
@@ -27,8 +28,10 @@ inline constexpr int kEnterKey = 13;
 class Reader {
  public:
   // diagnostics hears what no caller does (the search index's build).
-  Reader(std::string indexPath, Catalog& catalog, HtmlView& view, OneShotTimer& timer,
-         MessageBox& messageBox, Diagnostics diagnostics = {});
+  // The pages go to the page file indexPath; places names the pages' folder
+  // and the menu cache.
+  Reader(std::string indexPath, ReaderPlaces places, Catalog& catalog, HtmlView& view,
+         OneShotTimer& timer, MessageBox& messageBox, Diagnostics diagnostics = {});
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
 
@@ -65,6 +68,7 @@ class Reader {
 
   PrayerFinder& prayerFinder() { return *finder_; }
   const std::string& indexPath() const { return indexPath_; }
+  const ReaderPlaces& places() const { return places_; }
 
  private:
   // Refills the drop-down list for the group on display (0: none) and chooses
@@ -75,6 +79,7 @@ class Reader {
 
   std::string indexPath_;
   std::string indexLink_;  // the page file as links name it
+  ReaderPlaces places_;
   Catalog& catalog_;
   HtmlView& view_;
   OneShotTimer& timer_;

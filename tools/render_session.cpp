@@ -7,14 +7,14 @@
 #include <sstream>
 
 #include "catalog/catalog.h"
-#include "text/reader_error.h"
 #include "catalog/catalog_settings.h"
-#include "places/catalog_location.h"
-#include "text/codec.h"
 #include "headless/armed_timer.h"
 #include "headless/memory_html_view.h"
 #include "headless/recording_message_box.h"
+#include "places/catalog_location.h"
 #include "reader/reader.h"
+#include "text/codec.h"
+#include "text/reader_error.h"
 
 namespace zelvaran {
 namespace {
@@ -96,14 +96,14 @@ Json parseValue(std::string_view input, std::size_t offset, std::size_t end) {
 }  // namespace
 
 struct RenderSession::Parts {
-  Parts(const CatalogSettings& chosen, const std::string& pageFile)
-      : catalog(openCatalog(chosen)), reader(pageFile, *catalog, view, timer, messageBox) {
+  Parts(const ReaderPlaces& places, const std::string& pageFile)
+      : catalog(openCatalog(places)), reader(pageFile, places, *catalog, view, timer, messageBox) {
     view.setPageLoadedHandler([this] { reader.onPageLoaded(); });
   }
 
-  static std::unique_ptr<Catalog> openCatalog(CatalogSettings settings) {
-    const std::string path = catalogFilePath(settings);
-    return Catalog::open(path, std::move(settings), jetReaderProgram(executableDirectory()));
+  static std::unique_ptr<Catalog> openCatalog(const ReaderPlaces& places) {
+    return Catalog::open(places.catalogFile, CatalogSettings{},
+                         jetReaderProgram(executableDirectory()));
   }
 
   std::unique_ptr<Catalog> catalog;
@@ -113,8 +113,8 @@ struct RenderSession::Parts {
   Reader reader;
 };
 
-RenderSession::RenderSession(const CatalogSettings& settings, const std::string& pageFile)
-    : parts_(std::make_unique<Parts>(settings, pageFile)) {}
+RenderSession::RenderSession(const ReaderPlaces& places, const std::string& pageFile)
+    : parts_(std::make_unique<Parts>(places, pageFile)) {}
 
 RenderSession::~RenderSession() = default;
 

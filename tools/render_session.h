@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "catalog/catalog_settings.h"
+#include "places/reader_places.h"
 
 namespace zelvaran {
 
@@ -28,8 +28,8 @@ class ActionError : public std::runtime_error {
 // headless reader and reports the state after each one.
 class RenderSession {
  public:
-  // Opens the catalogue that settings name; the start page goes to pageFile.
-  RenderSession(const CatalogSettings& settings, const std::string& pageFile);
+  // Opens the catalogue of places; the start page goes to pageFile.
+  RenderSession(const ReaderPlaces& places, const std::string& pageFile);
   ~RenderSession();
 
   // The actions of input, a JSON array or values one after another (one a

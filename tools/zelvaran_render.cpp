@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
       pageFile = ownPageFile->path();
     }
     zelvaran::RenderSession session(
-        zelvaran::findCatalogSettings(zelvaran::executableDirectory(), catalogue), pageFile);
+        zelvaran::findReaderPlaces(zelvaran::executableDirectory(), catalogue), pageFile);
     for (const auto& action : actions) {
       std::cout << zelvaran::jsonLine(session.play(action)) << "\n" << std::flush;
       if (session.failed()) return 1;

@@ -176,7 +176,7 @@ class ReaderFixture : public ::testing::Test {
   void start() {
     ReaderOptions options;
     options.appPath = dir_.path().toStdString() + "/";
-    options.catalogSettings = findCatalogSettings(options.appPath, catalogue_.toStdString());
+    options.places = findReaderPlaces(options.appPath, catalogue_.toStdString());
     options.startWaitMs = 0;
     options.renderDelayMs = 20;
     options.openWebLink = [this](const std::string& url) {

@@ -208,7 +208,7 @@ TEST(MenuCacheLocation, NameFollowsPathSizeAndTime) {
 
 // The real files: the portable layout keeps its three places in data/, an
 // installed layout spreads them over the catalogue, share/ and the user cache.
-class CatalogSettingsOnDisk : public ::testing::Test {
+class ReaderPlacesOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(std::filesystem::create_directories(root_.path() / "bin/data"));
@@ -232,24 +232,24 @@ class CatalogSettingsOnDisk : public ::testing::Test {
   ScopedEnvironment cacheHome_{"XDG_CACHE_HOME", root_.file("cache")};
 };
 
-TEST_F(CatalogSettingsOnDisk, PortableLayoutStaysInDataBesideTheProgram) {
+TEST_F(ReaderPlacesOnDisk, PortableLayoutStaysInDataBesideTheProgram) {
   testing::writeBytes(programDir() + "data/info.dat", "catalogue");
   testing::writeBytes(programDir() + "data/c_config.js", "");
   testing::writeBytes(installed() + "info.dat", "sample");
-  const CatalogSettings settings = findCatalogSettings(programDir(), "");
-  EXPECT_EQ(settings.dataPath, makeCatalogSettings(programDir()).dataPath);
-  EXPECT_EQ(catalogFilePath(settings), programDir() + "data/info.dat");
-  EXPECT_EQ(menuCachePath(settings), programDir() + "data/_M.html");
+  const ReaderPlaces places = findReaderPlaces(programDir(), "");
+  EXPECT_EQ(places.dataDir, portablePlaces(programDir()).dataDir);
+  EXPECT_EQ(places.catalogFile, programDir() + "data/info.dat");
+  EXPECT_EQ(places.menuCacheFile, programDir() + "data/_M.html");
   EXPECT_TRUE(cacheFiles().empty());
 }
 
-TEST_F(CatalogSettingsOnDisk, InstalledSampleKeepsItsMenuInTheUserCache) {
+TEST_F(ReaderPlacesOnDisk, InstalledSampleKeepsItsMenuInTheUserCache) {
   testing::writeBytes(installed() + "info.dat", "sample");
   testing::writeBytes(installed() + "c_config.js", "");
-  const CatalogSettings settings = findCatalogSettings(programDir(), "");
-  EXPECT_EQ(settings.dataPath, installed());
-  EXPECT_EQ(catalogFilePath(settings), installed() + "info.dat");
-  const std::string cache = menuCachePath(settings);
+  const ReaderPlaces places = findReaderPlaces(programDir(), "");
+  EXPECT_EQ(places.dataDir, installed());
+  EXPECT_EQ(places.catalogFile, installed() + "info.dat");
+  const std::string cache = places.menuCacheFile;
   EXPECT_EQ(cache.rfind(cacheFolder() + "/_M-", 0), 0u) << cache;
   const std::string name = cache.substr(cacheFolder().size() + 1);
   EXPECT_TRUE(std::regex_match(name, std::regex("_M-[0-9a-f]{16}-6-[0-9]+\\.html"))) << name;
@@ -263,28 +263,27 @@ TEST_F(CatalogSettingsOnDisk, InstalledSampleKeepsItsMenuInTheUserCache) {
   testing::writeBytes(cache, "menu");
   testing::writeBytes(cacheFolder() + "/" + prefix + "1-1.html", "old");
   testing::writeBytes(cacheFolder() + "/_M-0123456789abcdef-1-1.html", "other");
-  EXPECT_EQ(menuCachePath(findCatalogSettings(programDir(), "")), cache);
+  EXPECT_EQ(findReaderPlaces(programDir(), "").menuCacheFile, cache);
   auto files = cacheFiles();
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{"_M-0123456789abcdef-1-1.html",
                                              cache.substr(cache.rfind('/') + 1)}));
 }
 
-TEST_F(CatalogSettingsOnDisk, ReadOnlyCatalogueFolderSendsTheMenuToTheUserCache) {
+TEST_F(ReaderPlacesOnDisk, ReadOnlyCatalogueFolderSendsTheMenuToTheUserCache) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write into a read-only folder";
   const std::string shelf = root_.file("shelf");
   std::filesystem::create_directories(shelf);
   testing::writeBytes(shelf + "/info.dat", "catalogue");
   ::chmod(shelf.c_str(), 0555);
-  const CatalogSettings settings = findCatalogSettings(programDir(), shelf + "/info.dat");
+  const ReaderPlaces places = findReaderPlaces(programDir(), shelf + "/info.dat");
   ::chmod(shelf.c_str(), 0755);
-  EXPECT_EQ(menuCachePath(settings).rfind(cacheFolder() + "/_M-", 0), 0u)
-      << menuCachePath(settings);
+  EXPECT_EQ(places.menuCacheFile.rfind(cacheFolder() + "/_M-", 0), 0u) << places.menuCacheFile;
 }
 
 // The reason a folder cannot be made is its own: a home on a read-only file
 // system is reported as such, not as the missing folder a later step meets.
-TEST_F(CatalogSettingsOnDisk, AnUnwritableHomeIsReportedWithItsOwnReason) {
+TEST_F(ReaderPlacesOnDisk, AnUnwritableHomeIsReportedWithItsOwnReason) {
   const std::string home = root_.file("home");
   const std::string shelf = root_.file("shelf");
   std::filesystem::create_directories(home);
@@ -304,7 +303,7 @@ TEST_F(CatalogSettingsOnDisk, AnUnwritableHomeIsReportedWithItsOwnReason) {
     }
     ::unsetenv("XDG_CACHE_HOME");
     ::setenv("HOME", home.c_str(), 1);
-    findCatalogSettings(programDir(), shelf + "/prayers.mdb");
+    findReaderPlaces(programDir(), shelf + "/prayers.mdb");
   });
   ::chmod(home.c_str(), 0700);
   if (message.starts_with("skip:")) GTEST_SKIP() << message;
@@ -315,7 +314,7 @@ TEST_F(CatalogSettingsOnDisk, AnUnwritableHomeIsReportedWithItsOwnReason) {
       << message;
 }
 
-TEST_F(CatalogSettingsOnDisk, UserCatalogueOnTheCommandLine) {
+TEST_F(ReaderPlacesOnDisk, UserCatalogueOnTheCommandLine) {
   testing::writeBytes(installed() + "c_config.js", "");
   const std::string mine = root_.file("mine");
   std::filesystem::create_directories(mine);
@@ -323,11 +322,11 @@ TEST_F(CatalogSettingsOnDisk, UserCatalogueOnTheCommandLine) {
   // Relative to the current folder, as typed in a terminal.
   const auto here = std::filesystem::current_path();
   std::filesystem::current_path(root_.path());
-  const CatalogSettings settings = findCatalogSettings(programDir(), "mine");
+  const ReaderPlaces places = findReaderPlaces(programDir(), "mine");
   std::filesystem::current_path(here);
-  EXPECT_EQ(catalogFilePath(settings), mine + "/info.dat");
-  EXPECT_EQ(settings.dataPath, installed());
-  EXPECT_EQ(menuCachePath(settings), mine + "/_M.html");
+  EXPECT_EQ(places.catalogFile, mine + "/info.dat");
+  EXPECT_EQ(places.dataDir, installed());
+  EXPECT_EQ(places.menuCacheFile, mine + "/_M.html");
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 
 #include <regex>
 
-#include "text/reader_error.h"
 #include "page_fixture.h"
 #include "pages/breadcrumb.h"
 #include "pages/pager.h"
+#include "text/reader_error.h"
 
 namespace zelvaran::testing {
 namespace {
@@ -26,12 +26,12 @@ TEST_F(BreadcrumbTest, WalksUpAndPutsTheTopFirst) {
   const std::string chain = linkTo(indexPath_, 1, "Top") + sep +
                             linkTo(indexPath_, 2, std::string("دعا")) + sep +
                             linkTo(indexPath_, 3, "Leaf");
-  const Breadcrumb leaf = buildBreadcrumb(*catalog_, indexPath_, 3);
+  const Breadcrumb leaf = buildBreadcrumb(*catalog_, indexPath_, dataDir_, 3);
   EXPECT_EQ(leaf.html, open + chain + "</td></tr></table>");
   EXPECT_EQ(leaf.title, "Leaf");
 
   // No such group: no links, no title.
-  const Breadcrumb missing = buildBreadcrumb(*catalog_, indexPath_, 99);
+  const Breadcrumb missing = buildBreadcrumb(*catalog_, indexPath_, dataDir_, 99);
   EXPECT_EQ(missing.html, open + "</td></tr></table>");
   EXPECT_FALSE(missing.title);
 }
@@ -43,7 +43,7 @@ TEST(BreadcrumbGuard, ACycleStopsTheWalkNamingItsGroups) {
   const std::string indexPath = "/p/mTemp.html";
   const auto messageOf = [&](Catalog& catalog, int id) {
     try {
-      buildBreadcrumb(catalog, indexPath, id);
+      buildBreadcrumb(catalog, indexPath, "/d/", id);
     } catch (const ReaderError& error) {
       return std::string(error.what());
     }
@@ -57,11 +57,9 @@ TEST(BreadcrumbGuard, ACycleStopsTheWalkNamingItsGroups) {
 }
 
 TEST(BreadcrumbSample, GroupTwoLevelsDownInTheSampleCatalogue) {
-  CatalogSettings settings;
-  settings.dataPath = "/d/";
   auto catalog =
-      Catalog::open(std::string(ZELVARAN_TEST_DATA) + "/sample-catalog.sqlite", settings);
-  const Breadcrumb bar11 = buildBreadcrumb(*catalog, "/p/mTemp.html", 11);
+      Catalog::open(std::string(ZELVARAN_TEST_DATA) + "/sample-catalog.sqlite", CatalogSettings{});
+  const Breadcrumb bar11 = buildBreadcrumb(*catalog, "/p/mTemp.html", "/d/", 11);
   const std::regex ids("\\?id=(\\d+)\"");
   std::string order;
   for (auto it = std::sregex_iterator(bar11.html.begin(), bar11.html.end(), ids);

@@ -61,9 +61,7 @@ inline std::vector<TestPrayer> treePrayers() {
 class PageFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    CatalogSettings settings;
-    settings.dataPath = "D:\\zv\\data\\";
-    catalog_ = makeCatalog(dir_.path(), treeGroups(), treePrayers(), settings);
+    catalog_ = makeCatalog(dir_.path(), treeGroups(), treePrayers());
     indexPath_ = (dir_.path() / "mTemp.html").string();
   }
 
@@ -77,6 +75,7 @@ class PageFixture : public ::testing::Test {
     request.searchTerm = term_;
     request.currentTitle = title_;
     request.indexPath = indexPath_;
+    request.dataDir = dataDir_;
     request.searchResults = [this](long long offset, int limit) {
       PrayerFinder finder(*catalog_);
       return pageOfHits(*catalog_, finder.find(groups_, query()), offset, limit);
@@ -106,6 +105,8 @@ class PageFixture : public ::testing::Test {
 
   TempDir dir_;
   std::unique_ptr<Catalog> catalog_;
+  // The pages' folder; a backslash is part of a name here.
+  std::string dataDir_ = "D:\\zv\\data\\";
   std::string indexPath_;
   std::vector<int> groups_;           // the search's groups
   std::string term_;                  // the search term

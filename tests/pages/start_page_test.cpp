@@ -11,11 +11,11 @@
 #include <filesystem>
 #include <functional>
 
-#include "text/reader_error.h"
 #include "page_fixture.h"
-#include "places/file_io.h"
 #include "pages/menu_page.h"
 #include "pages/page_template.h"
+#include "places/file_io.h"
+#include "text/reader_error.h"
 
 namespace zelvaran::testing {
 namespace {
@@ -100,32 +100,31 @@ class StartPage : public PageFixture {
   void SetUp() override {
     PageFixture::SetUp();
     std::filesystem::create_directories(dir_.path() / "app" / "data");
-    settings_.dataPath = (dir_.path() / "app" / "data").string() + "/";
-    catalog_ = makeCatalog(dir_.path(), treeGroups(), treePrayers(), settings_);
-    cachePath_ = menuCachePath(settings_);
+    places_ = portablePlaces((dir_.path() / "app").string());
+    cachePath_ = places_.menuCacheFile;
   }
-  CatalogSettings settings_;
+  ReaderPlaces places_;
   std::string cachePath_;
 };
 
 TEST_F(StartPage, BuildsTheCacheOnceAndResolvesItIntoThePageFile) {
-  ensureMenuCache(*catalog_);
+  ensureMenuCache(*catalog_, cachePath_);
   const std::string cache = readBytes(cachePath_);
   EXPECT_EQ(cache, buildMenuPage(*catalog_, 0));
 
-  writeStartPage(settings_, indexPath_);
+  writeStartPage(places_, indexPath_);
   const std::string page = readBytes(indexPath_);
-  EXPECT_EQ(page, replaceAll(replaceAll(cache, "[[:app_dir:]]", settings_.dataPath),
+  EXPECT_EQ(page, replaceAll(replaceAll(cache, "[[:app_dir:]]", places_.dataDir),
                              "[[:index_path:]]", indexPath_));
-  EXPECT_NE(page.find("src=\"" + settings_.dataPath + "c_smartmenus.js\""), std::string::npos);
+  EXPECT_NE(page.find("src=\"" + places_.dataDir + "c_smartmenus.js\""), std::string::npos);
   EXPECT_NE(page.find("href=\"" + indexPath_ + "?id=4\""), std::string::npos);
 
   // An existing cache is used as it is, whatever it holds.
   writeFile(cachePath_, "[[:APP_DIR:]] [[:app_dir:]]x\\y [[:index_path:]]");
-  ensureMenuCache(*catalog_);
-  writeStartPage(settings_, indexPath_);
+  ensureMenuCache(*catalog_, cachePath_);
+  writeStartPage(places_, indexPath_);
   EXPECT_EQ(readBytes(indexPath_),
-            policyPrefix() + "[[:APP_DIR:]] " + settings_.dataPath + "x/y " + indexPath_);
+            policyPrefix() + "[[:APP_DIR:]] " + places_.dataDir + "x/y " + indexPath_);
 }
 
 TEST_F(StartPage, AMenuCacheOfAnOlderVersionIsReadAsWindows1256) {
@@ -135,10 +134,10 @@ TEST_F(StartPage, AMenuCacheOfAnOlderVersionIsReadAsWindows1256) {
       "<META CONTENT=\"text/html; Charset=Windows-1256\"><a href=\"[[:index_path:]]?id=2\">"
       "\xCF\xDA\xC7</a>";
   writeFile(cachePath_, old);
-  EXPECT_EQ(buildStartPage(settings_, indexPath_),
+  EXPECT_EQ(buildStartPage(places_, indexPath_),
             policyPrefix() + "<META CONTENT=\"text/html; charset=utf-8\"><a href=\"" + indexPath_ +
                 "?id=2\">دعا</a>");
-  ensureMenuCache(*catalog_);  // kept, not rebuilt
+  ensureMenuCache(*catalog_, cachePath_);  // kept, not rebuilt
   EXPECT_EQ(readBytes(cachePath_), old);
 }
 
@@ -146,10 +145,10 @@ TEST_F(StartPage, AMenuCacheOfAnOlderVersionIsReadAsWindows1256) {
 TEST_F(StartPage, ACacheWithoutThePolicyGetsItInItsHead) {
   writeFile(cachePath_, "<html><HEAD><title>t</title></HEAD><body><script>x()</script></body>");
   EXPECT_EQ(
-      buildStartPage(settings_, indexPath_),
+      buildStartPage(places_, indexPath_),
       "<html><HEAD>" + policyPrefix() + "<title>t</title></HEAD><body><script>x()</script></body>");
   writeFile(cachePath_, buildMenuPage(*catalog_, 0));  // has it: nothing added
-  const std::string page = buildStartPage(settings_, indexPath_);
+  const std::string page = buildStartPage(places_, indexPath_);
   const std::size_t policy = page.find("Content-Security-Policy");
   ASSERT_NE(policy, std::string::npos);
   EXPECT_EQ(page.find("Content-Security-Policy", policy + 1), std::string::npos);
@@ -161,25 +160,26 @@ TEST_F(StartPage, ACacheWithoutThePolicyGetsItInItsHead) {
   old.replace(old.find(contentSecurityPolicyLine()), contentSecurityPolicyLine().size(),
               filePagePolicyLine());
   writeFile(cachePath_, old);
-  EXPECT_EQ(buildStartPage(settings_, indexPath_), page);
+  EXPECT_EQ(buildStartPage(places_, indexPath_), page);
 }
 
 // The data folder and the page file go into links escaped, whatever their
 // names hold (a backslash is part of a name here, and so are spaces, "#",
 // "%" and Persian letters); backslashes of the cached page become slashes.
 TEST_F(StartPage, PathsGoIntoLinksEscaped) {
-  settings_.dataPath = dir_.path().string() + "/w\\d #%ف/";
-  std::filesystem::create_directories(settings_.dataPath);
-  writeFile(menuCachePath(settings_), "src=\"[[:app_dir:]]c.js\" a\\b [[:index_path:]]?id=1");
+  places_.dataDir = dir_.path().string() + "/w\\d #%ف/";
+  std::filesystem::create_directories(places_.dataDir);
+  places_.menuCacheFile = places_.dataDir + "_M.html";
+  writeFile(places_.menuCacheFile, "src=\"[[:app_dir:]]c.js\" a\\b [[:index_path:]]?id=1");
   const std::string index = dir_.path().string() + "/a b#/mTemp.html";
-  EXPECT_EQ(buildStartPage(settings_, index),
-            policyPrefix() + "src=\"" + dir_.path().string() + "/w%5Cd%20%23%25%D9%81/c.js\" a/b " +
-                dir_.path().string() + "/a%20b%23/mTemp.html?id=1");
+  EXPECT_EQ(buildStartPage(places_, index), policyPrefix() + "src=\"" + dir_.path().string() +
+                                                "/w%5Cd%20%23%25%D9%81/c.js\" a/b " +
+                                                dir_.path().string() + "/a%20b%23/mTemp.html?id=1");
 }
 
 TEST_F(StartPage, AFailedBuildLeavesNoCache) {
-  auto loop = makeCatalog(dir_.path(), {{0, 0, "zero", 1, {}}}, {}, settings_);
-  EXPECT_THROW(ensureMenuCache(*loop), ReaderError);
+  auto loop = makeCatalog(dir_.path(), {{0, 0, "zero", 1, {}}}, {});
+  EXPECT_THROW(ensureMenuCache(*loop, cachePath_), ReaderError);
   EXPECT_FALSE(std::filesystem::exists(cachePath_));
   EXPECT_TRUE(std::filesystem::is_empty(dir_.path() / "app" / "data"));
 }
@@ -229,7 +229,7 @@ TEST_F(StartPage, ReadersMakingTheCacheTogetherAllSucceed) {
       const pid_t child = ::fork();
       if (child == 0) {
         try {
-          ensureMenuCache(*catalog_);
+          ensureMenuCache(*catalog_, cachePath_);
           ::_exit(0);
         } catch (...) {
           ::_exit(1);

@@ -57,9 +57,9 @@ class ManualTimer : public OneShotTimer {
 class ReaderRig {
  public:
   ReaderRig(const std::vector<Group>& groups, const std::vector<Prayer>& prayers)
-      : catalog(testing::makeCatalog(dir_.path(), groups, prayers,
-                                     makeCatalogSettings(dir_.path().string()))),
-        reader(dir_.file("mTemp.html"), *catalog, view, timer, box) {
+      : catalog(testing::makeCatalog(dir_.path(), groups, prayers)),
+        reader(dir_.file("mTemp.html"), portablePlaces(dir_.path().string()), *catalog, view, timer,
+               box) {
     std::filesystem::create_directory(dir_.path() / "data");
     view.setPageLoadedHandler([this] { reader.onPageLoaded(); });
   }

@@ -1,0 +1,17 @@
+#include "places/reader_places.h"
+
+#include <utility>
+
+namespace zelvaran {
+
+ReaderPlaces portablePlaces(std::string programDir) {
+  if (programDir.empty() || programDir.back() != '/') programDir.push_back('/');
+  ReaderPlaces places;
+  // The data folder is spelled in lower case: this file system tells case apart.
+  places.dataDir = programDir + "data/";
+  places.catalogFile = places.dataDir + "info.dat";
+  places.menuCacheFile = places.dataDir + "_M.html";
+  return places;
+}
+
+}  // namespace zelvaran

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace zelvaran {
+
+// Where one run of the reader finds its files. Folders end in '/'.
+struct ReaderPlaces {
+  std::string dataDir;        // the pages' scripts and images
+  std::string catalogFile;    // the catalogue that is opened
+  std::string menuCacheFile;  // the catalogue's menu page, made once
+};
+
+// The build's own layout for a program in programDir (a trailing '/' is added
+// if missing): everything in the folder "data/" beside it.
+ReaderPlaces portablePlaces(std::string programDir);
+
+}  // namespace zelvaran
