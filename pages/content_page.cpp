@@ -218,7 +218,10 @@ ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request) {
       translation = markedTranslation;
       result.hitShown = true;
     }
-    const char* rowOpen = isHit ? "<tr id=\"hit\">" : "<tr>";
+    const std::string mark = request.markPrayerRows && !single && !search
+                                 ? " data-prayer=\"" + std::to_string(prayer.id) + "\""
+                                 : std::string();
+    const std::string rowOpen = (isHit ? "<tr id=\"hit\"" : "<tr") + mark + ">";
     if (single) {
       content +=
           "<tr><td  align=\"center\" valign=\"top\" nowrap ></td><td colspan=\"2\" "
@@ -263,7 +266,7 @@ ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request) {
       appendBalancedFragment(content, translation);
       content += "</td></tr><tr><td colspan=\"3\" style=\"height:15px\"></td></tr>";
     } else {
-      content += "<tr><td colspan=\"3\" class=\"row_translate\">";
+      content += "<tr" + mark + "><td colspan=\"3\" class=\"row_translate\">";
       appendBalancedFragment(content, translation);
       content += "</td></tr>";
     }

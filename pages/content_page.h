@@ -36,6 +36,9 @@ struct ContentRequest {
     bool withSubGroups = false;
   };
   std::optional<SearchScope> searchScope;
+  // Each prayer's rows of a group page carry data-prayer="ID" (for the
+  // window's row menu); off, the rows are as they always were.
+  bool markPrayerRows = false;
 };
 
 // What a content page build returns.

@@ -40,10 +40,12 @@ class RenderTool : public ::testing::Test {
 
   ToolRun run(const std::string& input, const fs::path& dataFolder, const std::string& pageFile) {
     std::ofstream(dir_ / "in.json") << input;
-    const std::string command =
-        std::string("'") + ZELVARAN_RENDER_EXE + "' --page-file '" + pageFile + "' '" +
-        dataFolder.string() + "' < '" + (dir_ / "in.json").string() + "' > '" +
-        (dir_ / "out.json").string() + "' 2> '" + (dir_ / "err.txt").string() + "'";
+    // What the tool keeps goes to the test's own folder, never the home's.
+    const std::string command = "XDG_DATA_HOME='" + (dir_ / "share").string() + "' '" +
+                                ZELVARAN_RENDER_EXE + "' --page-file '" + pageFile + "' '" +
+                                dataFolder.string() + "' < '" + (dir_ / "in.json").string() +
+                                "' > '" + (dir_ / "out.json").string() + "' 2> '" +
+                                (dir_ / "err.txt").string() + "'";
     ToolRun result;
     result.status = WEXITSTATUS(std::system(command.c_str()));
     result.out = testing::readBytes(dir_ / "out.json");
@@ -237,7 +239,8 @@ TEST_F(RenderTool, TwoReadersAtOnceNeverShareAPage) {
     return "'" + std::string(ZELVARAN_RENDER_EXE) + "' '" + data.string() + "' < '" +
            (dir_ / "in.json").string() + "' > '" + (dir_ / out).string() + "' 2>&1";
   };
-  const std::string both = "XDG_RUNTIME_DIR='" + runtime.string() + "' sh -c \"" +
+  const std::string both = "XDG_RUNTIME_DIR='" + runtime.string() + "' XDG_DATA_HOME='" +
+                           (dir_ / "share").string() + "' sh -c \"" +
                            command(dir_ / "data", "sample.json") + " & " +
                            command(dir_ / "other", "other.json") + " & wait\"";
   ASSERT_EQ(std::system(both.c_str()), 0);
