@@ -127,6 +127,16 @@ void ReadingStore::prepareSchema() {
     }
   }
   {
+    Statement version(db_, "PRAGMA user_version", Kind::Unavailable);
+    Statement tables(db_, "SELECT count(*) FROM sqlite_master", Kind::Unavailable);
+    version.step();
+    tables.step();
+    // A database of something else under our name: not ours to change.
+    if (version.integer(0) == 0 && tables.integer(0) != 0) {
+      throw ReadingStoreError(Kind::Damaged, "The reading store holds tables of another kind");
+    }
+  }
+  {
     Statement wal(db_, "PRAGMA journal_mode = WAL", Kind::Unavailable);
     wal.step();
   }
@@ -137,15 +147,9 @@ void ReadingStore::prepareSchema() {
   try {
     Statement version(db_, "PRAGMA user_version", Kind::Unavailable);
     version.step();
-    if (version.integer(0) == 0) {
-      Statement tables(db_, "SELECT count(*) FROM sqlite_master", Kind::Unavailable);
-      tables.step();
-      // A database of something else under our name.
-      if (tables.integer(0) != 0) {
-        throw ReadingStoreError(Kind::Damaged, "The reading store holds tables of another kind");
-      }
-      run(kSchema);
-    }
+    // The tables and the version are made in one transaction: the version
+    // still 0 means no tables yet.
+    if (version.integer(0) == 0) run(kSchema);
     run("COMMIT");
   } catch (...) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
