@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/reader/reader_fixture.h"
 #include "text/reader_error.h"
+#include "tests/reader/reader_fixture.h"
 
 namespace zelvaran {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "text/reader_error.h"
 #include "catalog/group_tree.h"
 #include "search/match_highlight.h"
 #include "search/search_text.h"
 #include "tests/reader/reader_fixture.h"
-#include "text/reader_error.h"
 
 namespace zelvaran {
 namespace {
