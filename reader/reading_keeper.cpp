@@ -15,12 +15,14 @@ namespace {
 constexpr int kGroupPageSize = 500;
 
 std::string cannotKeepNotice() {
-  return "نشانه‌ها و جای خواندن شما نگه داشته نمی‌شوند: پرونده‌ی آن‌ها باز یا نوشته "
+  return "نشانه‌ها و جای خواندن شما نگه داشته نمی‌شوند: پرونده‌ی آن‌ها باز یا "
+         "نوشته "
          "نمی‌شود.";
 }
 
 std::string newerNotice() {
-  return "پرونده‌ی نشانه‌ها را نسخه‌ای تازه‌تر از این برنامه نوشته است؛ دست نخورده ماند "
+  return "پرونده‌ی نشانه‌ها را نسخه‌ای تازه‌تر از این برنامه نوشته است؛ دست نخورده "
+         "ماند "
          "و "
          "نشانه‌ها این بار نگه داشته نمی‌شوند.";
 }
@@ -134,7 +136,8 @@ std::optional<ContinueOffer> ReadingKeeper::continueOffer() {
   if (!startPlace_) return std::nullopt;
   const ReadingPlace& place = *startPlace_;
   ContinueOffer offer{place.groupPath, place.page, {}};
-  if (groupIsStill(place.groupId, place.groupName) && place.page <= pageCountOf(place.groupId)) {
+  if (groupIsStill(place.groupId, place.groupName) && place.page >= 1 &&
+      place.page <= pageCountOf(place.groupId)) {
     offer.target = place.address;
   }
   return offer;
@@ -142,8 +145,9 @@ std::optional<ContinueOffer> ReadingKeeper::continueOffer() {
 
 void ReadingKeeper::recordPlace(int groupId, int page) {
   placeOnDisplay_ = false;
+  // An address may name a page the list does not have: nothing to come back to.
+  if (!catalog_.group(groupId) || page < 1 || page > pageCountOf(groupId)) return;
   const std::string name = groupName(groupId);
-  if (name.empty() && !catalog_.group(groupId)) return;
   const ReadingPlace place{"?id=" + std::to_string(groupId) + "?page=" + std::to_string(page),
                            groupId,
                            page,
