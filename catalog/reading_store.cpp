@@ -140,6 +140,9 @@ void ReadingStore::prepareSchema() {
     Statement wal(db_, "PRAGMA journal_mode = WAL", Kind::Unavailable);
     wal.step();
   }
+  // Each page shown is a write: in WAL mode NORMAL syncs at checkpoints only,
+  // and a power cut can lose the last place but never damage the file.
+  run("PRAGMA synchronous = NORMAL");
   // Two readers starting on a new store: the first one to write makes the
   // tables, the other finds them made.
   Statement begin(db_, "BEGIN IMMEDIATE", Kind::Unavailable);

@@ -836,9 +836,10 @@ TEST_F(WindowTest, SmallThingsThatShowCare) {
   main().goBack();
   waitForRender(renders_);
   const QRegularExpression persian(u("[\\x{0600}-\\x{06FF}]"));
-  const std::vector<const char*> chain = {"searchEdit",     "groupCombo",       "exactCheck",
-                                          "searchButton",   "backButton",       "forwardButton",
-                                          "minimiseButton", "fullScreenButton", "exitButton"};
+  const std::vector<const char*> chain = {
+      "searchEdit",     "groupCombo",      "exactCheck",     "searchButton",
+      "backButton",     "forwardButton",   "bookmarkButton", "bookmarksButton",
+      "minimiseButton", "fullScreenButton", "exitButton"};
   for (const char* name : chain) {
     auto* widget = control<QWidget>(name);
     EXPECT_TRUE(persian.match(widget->accessibleName()).hasMatch()) << name;
