@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QToolTip>
 #include <QWebEngineView>
 #include <utility>
 
@@ -46,21 +47,33 @@ void ReadingControls::recordScrollPosition() { m_scrollRecorder->recordNow(); }
 bool ReadingControls::perform(ReaderAction action) {
   const int prayerId = m_prayerRowMenu->prayerId();
   switch (action) {
-    case ReaderAction::BookmarkPage:
-      m_step([](Reader& reader) { reader.bookmarkPageOnDisplay(); });
+    case ReaderAction::BookmarkPage: {
+      bool added = false;
+      m_step([&added](Reader& reader) { added = reader.bookmarkPageOnDisplay(); });
+      if (added) confirm(uiText("اين صفحه نشان گذاشته شد"));
       return true;
+    }
     case ReaderAction::ShowBookmarks:
       m_step([](Reader& reader) { reader.showBookmarks(); });
       return true;
-    case ReaderAction::BookmarkPrayer:
-      m_step([prayerId](Reader& reader) { reader.bookmarkPrayer(prayerId); });
+    case ReaderAction::BookmarkPrayer: {
+      bool added = false;
+      m_step([&added, prayerId](Reader& reader) { added = reader.bookmarkPrayer(prayerId); });
+      if (added) confirm(uiText("اين دعا نشان گذاشته شد"));
       return true;
+    }
     case ReaderAction::CopyPrayer:
       copyPrayer();
       return true;
     default:
       return false;
   }
+}
+
+void ReadingControls::confirm(const QString& text) {
+  // A word by the star, as its hint shows, so that a keyboard user knows too.
+  QToolTip::showText(m_bookmarkButton->mapToGlobal(QPoint(0, m_bookmarkButton->height())), text,
+                     m_bookmarkButton);
 }
 
 void ReadingControls::copyPrayer() {

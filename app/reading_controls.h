@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QString>
 #include <functional>
 
 #include "app/reader_actions.h"
@@ -45,6 +46,8 @@ class ReadingControls : public QObject {
 
  private:
   void copyPrayer();
+  // Tells the person a bookmark was made.
+  void confirm(const QString& text);
 
   ReaderStep m_step;
   ImageButton* m_bookmarkButton;

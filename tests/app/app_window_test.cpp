@@ -785,6 +785,27 @@ TEST_F(WindowTest, BookmarkAPrayerFromItsRowRestartAndFollowIt) {
             u("rgb(255, 243, 196)"));
 }
 
+// The next start offers to continue at the last page, where it was scrolled
+// to; following the offer opens it there.
+TEST_F(WindowTest, ContinuesWhereTheLastRunLeftOff) {
+  makeDataFolder();
+  start();
+  EXPECT_EQ(count(u("#continue_reading")), 0);
+  follow(u("#page_content a.abcd[href$='?id=7']"));
+  js(u("window.scrollTo(0, 600)"));
+  ASSERT_TRUE(waitFor([&] { return js(u("window.scrollY")).toInt() == 600; }, kWaitMs));
+  pause(1200);  // the position is kept once scrolling has settled
+
+  shell_.reset();
+  start();
+  ASSERT_EQ(count(u("#page_content #continue_reading a[href$='?id=7?page=1?resume=1']")), 1);
+  EXPECT_EQ(js(u("window.scrollY")).toInt(), 0);  // nothing reopened unasked
+  follow(u("#continue_reading a"));
+  EXPECT_TRUE(view().url().toString().endsWith(u("?id=7?page=1?resume=1")));
+  EXPECT_TRUE(waitFor([&] { return js(u("window.scrollY")).toInt() == 600; }, kWaitMs))
+      << js(u("window.scrollY")).toInt();
+}
+
 TEST_F(WindowTest, SmallThingsThatShowCare) {
   makeDataFolder();
   start();
