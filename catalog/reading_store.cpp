@@ -160,9 +160,7 @@ void ReadingStore::prepareSchema() {
   }
 }
 
-long long ReadingStore::catalogueKey(const std::string& path, const std::string& fingerprint,
-                                     bool* changed) {
-  if (changed) *changed = false;
+long long ReadingStore::catalogueKey(const std::string& path, const std::string& fingerprint) {
   {
     Statement known(db_, "SELECT key, fingerprint FROM catalogues WHERE path = ?1",
                     Kind::Unavailable);
@@ -170,7 +168,6 @@ long long ReadingStore::catalogueKey(const std::string& path, const std::string&
     if (known.step()) {
       const long long key = known.integer(0);
       if (known.text(1) != fingerprint) {
-        if (changed) *changed = true;
         Statement update(db_, "UPDATE catalogues SET fingerprint = ?2 WHERE key = ?1",
                          Kind::WriteFailed);
         update.bind(1, key).bind(2, fingerprint).step();
@@ -190,6 +187,28 @@ long long ReadingStore::catalogueKey(const std::string& path, const std::string&
   while (add.step()) {
   }
   return key;
+}
+
+std::optional<long long> ReadingStore::knownCatalogue(const std::string& path) {
+  Statement known(db_, "SELECT key FROM catalogues WHERE path = ?1", Kind::Unavailable);
+  known.bind(1, path);
+  if (!known.step()) return std::nullopt;
+  return known.integer(0);
+}
+
+std::vector<std::pair<long long, std::string>> ReadingStore::cataloguesWithFingerprint(
+    const std::string& fingerprint) {
+  Statement read(db_, "SELECT key, path FROM catalogues WHERE fingerprint = ?1 ORDER BY key",
+                 Kind::Unavailable);
+  read.bind(1, fingerprint);
+  std::vector<std::pair<long long, std::string>> found;
+  while (read.step()) found.emplace_back(read.integer(0), read.text(1));
+  return found;
+}
+
+void ReadingStore::moveCatalogue(long long key, const std::string& path) {
+  Statement move(db_, "UPDATE catalogues SET path = ?2 WHERE key = ?1", Kind::WriteFailed);
+  move.bind(1, key).bind(2, path).step();
 }
 
 std::optional<ReadingPlace> ReadingStore::lastPlace(long long catalogue) {

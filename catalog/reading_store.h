@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "text/reader_error.h"
@@ -64,10 +65,17 @@ class ReadingStore {
   ReadingStore(const ReadingStore&) = delete;
   ReadingStore& operator=(const ReadingStore&) = delete;
 
-  // The catalogue's key in the store, made on first use. changed tells
-  // whether the store knew it by another fingerprint (the file was replaced).
-  long long catalogueKey(const std::string& path, const std::string& fingerprint,
-                         bool* changed = nullptr);
+  // The catalogue's key in the store, made on first use; the fingerprint is
+  // recorded, that of a replaced file taking the old one's place.
+  long long catalogueKey(const std::string& path, const std::string& fingerprint);
+
+  // The key of the catalogue at path, when the store knows it.
+  std::optional<long long> knownCatalogue(const std::string& path);
+  // The catalogues known by this fingerprint, as key and path.
+  std::vector<std::pair<long long, std::string>> cataloguesWithFingerprint(
+      const std::string& fingerprint);
+  // The catalogue of key now lives at path.
+  void moveCatalogue(long long key, const std::string& path);
 
   std::optional<ReadingPlace> lastPlace(long long catalogue);
   void saveLastPlace(long long catalogue, const ReadingPlace& place);

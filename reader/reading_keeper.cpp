@@ -6,6 +6,7 @@
 
 #include "catalog/group_tree.h"
 #include "pages/plain_text.h"
+#include "places/file_io.h"
 #include "places/reading_store_location.h"
 
 namespace zelvaran {
@@ -15,13 +16,17 @@ namespace {
 constexpr int kGroupPageSize = 500;
 
 std::string cannotKeepNotice() {
-  return "نشانه‌ها و جای خواندن شما نگه داشته نمی‌شوند: پرونده‌ی آن‌ها باز یا "
+  return "نشانه‌ها و جای خواندن شما نگه داشته نمی‌شوند: پرونده‌ی آن‌ها "
+         "باز "
+         "یا "
          "نوشته "
          "نمی‌شود.";
 }
 
 std::string newerNotice() {
-  return "پرونده‌ی نشانه‌ها را نسخه‌ای تازه‌تر از این برنامه نوشته است؛ دست نخورده "
+  return "پرونده‌ی نشانه‌ها را نسخه‌ای تازه‌تر از این برنامه نوشته است؛ "
+         "دست "
+         "نخورده "
          "ماند "
          "و "
          "نشانه‌ها این بار نگه داشته نمی‌شوند.";
@@ -96,9 +101,23 @@ ReadingKeeper::ReadingKeeper(Catalog& catalog, const std::string& catalogFile,
   use([&] {
     // A replaced catalogue keeps its entries: each is checked against it by
     // name when it is offered.
-    catalogueKey_ = store_->catalogueKey(catalogFile, fingerprint);
+    catalogueKey_ = keyOf(catalogFile, fingerprint);
     startPlace_ = store_->lastPlace(catalogueKey_);
   });
+}
+
+long long ReadingKeeper::keyOf(const std::string& catalogFile, const std::string& fingerprint) {
+  if (!store_->knownCatalogue(catalogFile) && !fingerprint.empty()) {
+    // A catalogue moved or renamed: its entries follow it, unless a file
+    // still stands where it was (a copy, which starts afresh).
+    for (const auto& [key, path] : store_->cataloguesWithFingerprint(fingerprint)) {
+      if (!fileExists(path)) {
+        store_->moveCatalogue(key, catalogFile);
+        break;
+      }
+    }
+  }
+  return store_->catalogueKey(catalogFile, fingerprint);
 }
 
 template <typename Use>
@@ -193,27 +212,29 @@ bool ReadingKeeper::removeBookmark(long long id) {
   return removed;
 }
 
+std::string ReadingKeeper::targetOf(const Bookmark& bookmark) {
+  // Gone, or its id now names another group: named by what it was.
+  if (!groupIsStill(bookmark.groupId, bookmark.groupName)) return {};
+  const std::string group = "?id=" + std::to_string(bookmark.groupId);
+  if (bookmark.prayerId == 0) {
+    if (bookmark.page > pageCountOf(bookmark.groupId)) return {};
+    return group + "?page=" + std::to_string(bookmark.page);
+  }
+  const PrayerPage found = catalog_.prayer(bookmark.prayerId, 0, 1);
+  if (found.rows.empty() || found.rows.front().groupId != bookmark.groupId ||
+      openingWordsOf(found.rows.front().text) != bookmark.openingWords) {
+    return {};
+  }
+  return group + "?hit=" + std::to_string(bookmark.prayerId);
+}
+
 std::vector<ListedBookmark> ReadingKeeper::listedBookmarks() {
   std::vector<Bookmark> kept;
   use([&] { kept = store_->bookmarks(catalogueKey_); });
   std::vector<ListedBookmark> listed;
   for (const Bookmark& bookmark : kept) {
-    ListedBookmark entry{bookmark.id, bookmark.groupPath, bookmark.page, bookmark.openingWords, {}};
-    const std::string group = "?id=" + std::to_string(bookmark.groupId);
-    if (!groupIsStill(bookmark.groupId, bookmark.groupName)) {
-      // named by what it was
-    } else if (bookmark.prayerId == 0) {
-      if (bookmark.page <= pageCountOf(bookmark.groupId)) {
-        entry.target = group + "?page=" + std::to_string(bookmark.page);
-      }
-    } else {
-      const PrayerPage found = catalog_.prayer(bookmark.prayerId, 0, 1);
-      if (!found.rows.empty() && found.rows.front().groupId == bookmark.groupId &&
-          openingWordsOf(found.rows.front().text) == bookmark.openingWords) {
-        entry.target = group + "?hit=" + std::to_string(bookmark.prayerId);
-      }
-    }
-    listed.push_back(std::move(entry));
+    listed.push_back(ListedBookmark{bookmark.id, bookmark.groupPath, bookmark.page,
+                                    bookmark.openingWords, targetOf(bookmark)});
   }
   return listed;
 }

@@ -67,10 +67,14 @@ class ReadingKeeper {
   std::vector<ListedBookmark> listedBookmarks();
 
  private:
+  // The catalogue's key in the store, found by its fingerprint when it moved.
+  long long keyOf(const std::string& catalogFile, const std::string& fingerprint);
   // Runs a use of the store; a failure drops it and leaves a notice.
   template <typename Use>
   void use(Use&& work);
   bool add(const Bookmark& bookmark);
+  // The parameters that open a bookmark; "" when what it marked is gone.
+  std::string targetOf(const Bookmark& bookmark);
   std::string groupName(int groupId);
   // Whether the group still is the one kept under that name.
   bool groupIsStill(int groupId, const std::string& name);

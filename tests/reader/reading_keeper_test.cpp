@@ -37,12 +37,12 @@ const std::vector<Prayer> kPrayers = {
 // One run of the reader on the catalogue file and the store.
 class ReaderRun {
  public:
-  ReaderRun(const testing::TempDir& dir, const std::string& store)
-      : catalog_(Catalog::open(dir.file("catalog.sqlite"), makeCatalogSettings(dir.path()))),
+  ReaderRun(const testing::TempDir& dir, const std::string& store, const std::string& catalogFile)
+      : catalog_(Catalog::open(catalogFile, makeCatalogSettings(dir.path()))),
         reader(dir.file("mTemp.html"), *catalog_, view, timer_, box) {
     view.setPageLoadedHandler([this] { reader.onPageLoaded(); });
-    reader.setReadingKeeper(std::make_unique<ReadingKeeper>(*catalog_, dir.file("catalog.sqlite"),
-                                                            openReadingStore(store)));
+    reader.setReadingKeeper(
+        std::make_unique<ReadingKeeper>(*catalog_, catalogFile, openReadingStore(store)));
     reader.activate();
     settle();
   }
@@ -87,7 +87,9 @@ class ReadingKept : public ::testing::Test {
     std::filesystem::create_directory(dir_.path() / "keep");
     testing::writeCatalogFile(dir_.path(), kGroups, kPrayers);
   }
-  std::unique_ptr<ReaderRun> start() { return std::make_unique<ReaderRun>(dir_, store_); }
+  std::unique_ptr<ReaderRun> start(const std::string& catalogue = "catalog.sqlite") {
+    return std::make_unique<ReaderRun>(dir_, store_, dir_.file(catalogue));
+  }
 
   testing::TempDir dir_;
   const std::string store_ = dir_.file("keep/reading.sqlite");
@@ -197,6 +199,21 @@ TEST_F(ReadingKept, EntriesWhoseIdsMovedAreShownMissingByTheirNames) {
   run->reader.onRenderTimer();
   EXPECT_NE(run->content().find("(دیگر در این فهرست نیست) دعاها / صبح"), std::string::npos);
   EXPECT_EQ(run->content().find("hit=201"), std::string::npos);
+}
+
+// Bookmarks belong to a catalogue by its path; one moved or renamed is
+// known by its fingerprint, a copy beside it starts afresh.
+TEST_F(ReadingKept, BookmarksFollowAMovedCatalogueNotACopy) {
+  start()->reader.bookmarkPrayer(202);
+  std::filesystem::copy_file(dir_.file("catalog.sqlite"), dir_.file("copy.sqlite"));
+  // The same fingerprint, the time too.
+  std::filesystem::last_write_time(dir_.file("copy.sqlite"),
+                                   std::filesystem::last_write_time(dir_.file("catalog.sqlite")));
+  EXPECT_TRUE(start("copy.sqlite")->bookmarks().empty());
+  std::filesystem::rename(dir_.file("catalog.sqlite"), dir_.file("moved.sqlite"));
+  const std::vector<ListedBookmark> moved = start("moved.sqlite")->bookmarks();
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(moved[0].target, "?id=2?hit=202");
 }
 
 TEST_F(ReadingKept, NamesAndWordsWithMarkupShowAsText) {
