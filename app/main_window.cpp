@@ -18,6 +18,7 @@
 #include "app/page_printer.h"
 #include "app/page_zoom.h"
 #include "app/reader_application.h"
+#include "app/reading_controls.h"
 #include "app/web_containment.h"
 #include "app/window_input_filter.h"
 #include "app/window_modes.h"
@@ -50,7 +51,8 @@ MainWindow::MainWindow(const ReaderOptions& options, BackdropWindow& backdrop, E
                              Qt::WindowCloseButtonHint),
       m_backdrop(backdrop),
       m_messageBox(errorBox),
-      m_userSettings(QString::fromStdString(options.settingsFile)) {
+      m_userSettings(QString::fromStdString(options.settingsFile)),
+      m_readingStoreFile(options.readingStoreFile) {
   setObjectName(QStringLiteral("mainWindow"));
   setWindowTitle(QStringLiteral("Zelvaran"));
   setWindowIcon(QIcon(QStringLiteral(":/artwork/icon.png")));
@@ -167,6 +169,9 @@ void MainWindow::buildActionsAndPageMenu() {
   m_contextMenu = m_actions->makePageMenu(this);
   m_contextMenu->setObjectName(QStringLiteral("contextMenu"));
   m_contextMenu->setAccessibleName(uiText("منوي صفحه"));
+  m_readingControls =
+      new ReadingControls(*this, *m_view, *m_actions, *m_contextMenu,
+                          [this](const std::function<void(Reader&)>& step) { readerStep(step); });
 }
 
 void MainWindow::connectControls() {
@@ -190,6 +195,7 @@ void MainWindow::installInputFilter() {
   handlers.gesture = [this](PointerGesture gesture) {
     if (const auto action = actionForGesture(gesture)) m_actions->trigger(*action);
   };
+  handlers.pageMenuOpened = [this](QPoint pointer) { m_readingControls->pageMenuOpened(pointer); };
   m_inputFilter = std::make_unique<WindowInputFilter>(
       WindowInputFilter::Controls{this, m_view, m_searchEdit, m_exactLabel, m_exactCheck,
                                   m_contextMenu},
@@ -197,6 +203,7 @@ void MainWindow::installInputFilter() {
 }
 
 void MainWindow::perform(ReaderAction action) {
+  if (m_readingControls->perform(action)) return;
   switch (action) {
     case ReaderAction::GoBack:
       return goBack();
@@ -224,6 +231,8 @@ void MainWindow::perform(ReaderAction action) {
     case ReaderAction::CloseWindow:
       close();
       return;
+    default:  // the reading controls' own
+      return;
   }
 }
 
@@ -241,6 +250,9 @@ void MainWindow::attachCatalogue(std::unique_ptr<Catalog> catalog, const ReaderP
       QFileInfo(QFile::decodeName(places.catalogFile.c_str())).absolutePath(),
       QFile::decodeName(pageFile.c_str()));
   m_view->setPageLoadedHandler([this] { guarded([this] { m_reader->onPageLoaded(); }); });
+  m_reader->setMarkPrayerRows(true);
+  m_reader->setReadingKeeper(std::make_unique<ReadingKeeper>(*m_catalog, places.catalogFile,
+                                                             openReadingStore(m_readingStoreFile)));
 
   // The page builder reads the search bar at every build, so it follows every
   // change of the controls.
@@ -279,9 +291,18 @@ void MainWindow::activate() {
 
 void MainWindow::orderTabChain() {
   // The search bar's four controls, then the picture buttons, then the page.
-  QWidget* const chain[] = {m_searchEdit, m_groupCombo,    m_exactCheck,     m_searchButton,
-                            m_backButton, m_forwardButton, m_minimiseButton, m_fullScreenButton,
-                            m_exitButton, m_view};
+  QWidget* const chain[] = {m_searchEdit,
+                            m_groupCombo,
+                            m_exactCheck,
+                            m_searchButton,
+                            m_backButton,
+                            m_forwardButton,
+                            m_readingControls->bookmarkButton(),
+                            m_readingControls->bookmarksButton(),
+                            m_minimiseButton,
+                            m_fullScreenButton,
+                            m_exitButton,
+                            m_view};
   for (std::size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
 }
 
@@ -348,7 +369,11 @@ void MainWindow::fillGroupCombo() {
   m_groupListVersion = bar.listVersion;
 }
 
-void MainWindow::exitReader() { QCoreApplication::quit(); }
+void MainWindow::exitReader() {
+  // Where the page was scrolled to, for the next run to continue at.
+  m_readingControls->recordScrollPosition();
+  QCoreApplication::quit();
+}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   // However it is closed (its title bar, Alt+F4, the window manager), the

@@ -24,6 +24,7 @@ namespace zelvaran {
 class ErrorBox;
 class BackdropWindow;
 class PagePrinter;
+class ReadingControls;
 class WindowInputFilter;
 
 // The reader's message box on the window's error box.
@@ -117,6 +118,7 @@ class MainWindow : public QWidget {
   QMenu* m_contextMenu = nullptr;
   PagePrinter* m_pagePrinter = nullptr;
   std::unique_ptr<WindowInputFilter> m_inputFilter;
+  ReadingControls* m_readingControls = nullptr;  // a child
 
   BackdropWindow& m_backdrop;
   WindowMessageBox m_messageBox;
@@ -124,7 +126,8 @@ class MainWindow : public QWidget {
   std::unique_ptr<QtOneShotTimer> m_renderTimer;
   std::unique_ptr<Reader> m_reader;
   UserSettings m_userSettings;
-  int m_groupListVersion = -1;  // of the reader's list that the drop-down shows
+  std::string m_readingStoreFile;  // empty: the person's own
+  int m_groupListVersion = -1;     // of the reader's list that the drop-down shows
   bool m_shownBefore = false;
 };
 

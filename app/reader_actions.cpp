@@ -57,6 +57,30 @@ std::vector<ReaderActionEntry> readerActionTable() {
        {},
        2},
       {ReaderAction::SaveAsPdf, "pdfAction", QStringLiteral("Save as PDF\u2026"), {}, {}, 2},
+      {ReaderAction::BookmarkPage,
+       "bookmarkPageAction",
+       QStringLiteral("Bookmark This Page"),
+       {QKeySequence(Qt::CTRL | Qt::Key_D)},
+       {}},
+      {ReaderAction::ShowBookmarks,
+       "showBookmarksAction",
+       QStringLiteral("Bookmarks"),
+       {QKeySequence(Qt::CTRL | Qt::Key_B)},
+       {}},
+      {ReaderAction::BookmarkPrayer,
+       "bookmarkPrayerAction",
+       QStringLiteral("bookmark this prayer"),
+       {},
+       {},
+       0,
+       true},
+      {ReaderAction::CopyPrayer,
+       "copyPrayerAction",
+       QStringLiteral("copy prayer"),
+       {},
+       {},
+       0,
+       true},
       // Alt+F4 is the window manager's; without one it reaches the window.
       {ReaderAction::CloseWindow,
        "closeWindowAction",
@@ -95,14 +119,28 @@ void ReaderActions::trigger(ReaderAction action) const { actions_.at(action)->tr
 
 QMenu* ReaderActions::makePageMenu(QWidget* parent) const {
   auto* menu = new QMenu(parent);
+  addPageEntries(*menu);
+  return menu;
+}
+
+QMenu* ReaderActions::makePrayerMenu(QWidget* parent) const {
+  auto* menu = new QMenu(parent);
+  for (const ReaderActionEntry& entry : readerActionTable()) {
+    if (entry.onPrayerRow) menu->addAction(actions_.at(entry.action));
+  }
+  menu->addSeparator();
+  addPageEntries(*menu);
+  return menu;
+}
+
+void ReaderActions::addPageEntries(QMenu& menu) const {
   int section = 0;
   for (const ReaderActionEntry& entry : readerActionTable()) {
     if (entry.pageMenuSection == 0) continue;
-    if (section != 0 && entry.pageMenuSection != section) menu->addSeparator();
+    if (section != 0 && entry.pageMenuSection != section) menu.addSeparator();
     section = entry.pageMenuSection;
-    menu->addAction(actions_.at(entry.action));
+    menu.addAction(actions_.at(entry.action));
   }
-  return menu;
 }
 
 }  // namespace zelvaran

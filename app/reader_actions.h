@@ -28,6 +28,10 @@ enum class ReaderAction {
   Copy,
   Print,
   SaveAsPdf,
+  BookmarkPage,
+  ShowBookmarks,
+  BookmarkPrayer,
+  CopyPrayer,
   CloseWindow,
 };
 
@@ -44,6 +48,8 @@ struct ReaderActionEntry {
   // The page menu's section the action shows in, in the table's order with
   // a separator between sections; 0: not in the menu.
   int pageMenuSection = 0;
+  // Offered first in the menu of a right-click on a prayer's row.
+  bool onPrayerRow = false;
 };
 
 // Every action of the main window, once, with all its keys: the one place
@@ -66,8 +72,13 @@ class ReaderActions {
   // The page's right-click menu, a child of parent: the table's menu entries,
   // each showing its keys.
   QMenu* makePageMenu(QWidget* parent) const;
+  // The menu of a right-click on a prayer's row: the entries for the prayer,
+  // then the page menu's.
+  QMenu* makePrayerMenu(QWidget* parent) const;
 
  private:
+  void addPageEntries(QMenu& menu) const;
+
   std::map<ReaderAction, QAction*> actions_;  // children of the window
 };
 

@@ -22,6 +22,9 @@ struct ReaderOptions {
   // The file of the user's settings (the page zoom); empty means the user's
   // own, UserSettings::defaultFile().
   std::string settingsFile;
+  // The reading store (last place, bookmarks); empty means the user's own,
+  // in $XDG_DATA_HOME/zelvaran/.
+  std::string readingStoreFile;
   // Opens a web or mail address clicked in the page; empty: the desktop's
   // default browser. The tests record instead.
   std::function<void(const std::string& url)> openWebLink;

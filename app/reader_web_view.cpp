@@ -67,6 +67,10 @@ const char kBatchHead[] =
     "    if (e) e.scrollIntoView({block: 'center'});"
     "    return 'found';"
     "  }"
+    "  function scrollToY(y) {"
+    "    window.scrollTo(0, y);"
+    "    return 'found';"
+    "  }"
     // The document as a new load of it would show it.
     "  function restore() {"
     "    for (var key in loaded) {"
@@ -96,12 +100,14 @@ const char kTakeAddress[] =
 // The scroll bar is always there, so that the page does not shift sideways
 // when one page is longer than the window and the next is not. A footnote
 // cell with nothing in it draws no rule, which under the title of a group
-// without prayers showed as a stray dot.
+// without prayers showed as a stray dot. The prayer a search result or a
+// bookmark opens the group at stands out.
 const char kPageStyle[] =
     "(function () {"
     "  var sheet = new CSSStyleSheet();"
     "  sheet.replaceSync('html { overflow-y: scroll; }'"
-    "    + ' td.feuilleton:empty { border-top-style: none !important; }');"
+    "    + ' td.feuilleton:empty { border-top-style: none !important; }'"
+    "    + ' tr#hit > td { background-color: #fff3c4; }');"
     "  document.adoptedStyleSheets = document.adoptedStyleSheets.concat([sheet]);"
     "})();";
 
@@ -254,6 +260,10 @@ void ReaderWebView::scrollToTopLeft() {
 
 void ReaderWebView::scrollToElement(std::string_view elementId) {
   queue(QStringLiteral("scrollTo(") + argument(uiText(elementId)) + QStringLiteral(")"), QString());
+}
+
+void ReaderWebView::scrollToPosition(int y) {
+  queue(QStringLiteral("scrollToY(") + QString::number(y) + QStringLiteral(")"), QString());
 }
 
 std::string ReaderWebView::selectedText() const { return page()->selectedText().toStdString(); }

@@ -58,6 +58,7 @@ class ReaderWebView : public QWebEngineView, public HtmlView {
   bool setInnerHtml(std::string_view elementId, const std::string& html) override;
   void scrollToTopLeft() override;
   void scrollToElement(std::string_view elementId) override;
+  void scrollToPosition(int y) override;
   // The text selected in the page, as UTF-8.
   std::string selectedText() const;
 

@@ -71,9 +71,11 @@ bool WindowInputFilter::openPageMenuOnRightClick(QObject* receiver, QEvent* even
   if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick) {
     return false;
   }
-  if (static_cast<QMouseEvent*>(event)->button() != Qt::RightButton) return false;
+  auto* mouse = static_cast<QMouseEvent*>(event);
+  if (mouse->button() != Qt::RightButton) return false;
   if (!view_ || !pageMenu_ || !isWithin(receiver, *view_)) return false;
   pageMenu_->popup(QCursor::pos());
+  if (handlers_.pageMenuOpened) handlers_.pageMenuOpened(mouse->globalPosition().toPoint());
   return true;
 }
 

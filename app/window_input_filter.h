@@ -20,7 +20,7 @@ namespace zelvaran {
 //   its press went there too;
 // - a click on the exact-search label ticks its box;
 // - a right-button press or double-click in the view opens the page menu and
-//   goes no further;
+//   goes no further (pageMenuOpened hears of it);
 // - the mouse's back and forward buttons anywhere in the window, and Ctrl with
 //   the wheel over the view, are gestures of the table of actions.
 class WindowInputFilter : public QObject {
@@ -38,6 +38,9 @@ class WindowInputFilter : public QObject {
   struct Handlers {
     std::function<void(int key)> searchKeyReleased;  // kEnterKey for either Enter key
     std::function<void(PointerGesture)> gesture;
+    // The page menu has just opened for a right-click at this point of the
+    // screen.
+    std::function<void(QPoint globalPos)> pageMenuOpened;
   };
 
   // Installs itself on the application, until it goes.

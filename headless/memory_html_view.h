@@ -28,6 +28,7 @@ class MemoryHtmlView : public HtmlView {
   void scrollToElement(std::string_view elementId) override {
     scrolledTo_ = std::string(elementId);
   }
+  void scrollToPosition(int y) override { scrolledToY_ = y; }
 
   // The inner HTML of the element that setInnerHtml would change; empty when
   // there is none. Throws as setInnerHtml does.
@@ -42,6 +43,8 @@ class MemoryHtmlView : public HtmlView {
   int scrollCount() const { return scrollCount_; }
   // The element last scrolled into view; empty when none was.
   const std::string& scrolledTo() const { return scrolledTo_; }
+  // The position last scrolled to by scrollToPosition; -1 when none was.
+  int scrolledToY() const { return scrolledToY_; }
 
  private:
   std::string location_;    // the file on display, as its link names it
@@ -50,6 +53,7 @@ class MemoryHtmlView : public HtmlView {
   bool loadFailed_ = false;
   int scrollCount_ = 0;
   std::string scrolledTo_;
+  int scrolledToY_ = -1;
   std::function<void()> pageLoaded_;
 };
 

@@ -193,8 +193,12 @@ class RowWriter {
   bool append(const PrayerView& prayer) {
     ++number_;
     Texts texts = textsOf(prayer);
-    appendTextRow(prayer, texts);
-    appendTranslationRow(texts.translation());
+    // The window's row menu finds a group page's prayer by its rows' mark.
+    const std::string mark = request_.markPrayerRows && !shape_.single && !shape_.search
+                                 ? " data-prayer=\"" + std::to_string(prayer.id) + "\""
+                                 : std::string();
+    appendTextRow(prayer, texts, mark);
+    appendTranslationRow(texts.translation(), mark);
     return texts.isHit;
   }
 
@@ -243,8 +247,8 @@ class RowWriter {
     content_ += close;
   }
 
-  void appendTextRow(const PrayerView& prayer, const Texts& texts) {
-    const char* rowOpen = texts.isHit ? "<tr id=\"hit\">" : "<tr>";
+  void appendTextRow(const PrayerView& prayer, const Texts& texts, const std::string& mark) {
+    const std::string rowOpen = (texts.isHit ? "<tr id=\"hit\"" : "<tr") + mark + ">";
     if (shape_.single) {
       content_ +=
           "<tr><td  align=\"center\" valign=\"top\" nowrap ></td><td colspan=\"2\" "
@@ -282,12 +286,12 @@ class RowWriter {
     }
   }
 
-  void appendTranslationRow(std::string_view translation) {
+  void appendTranslationRow(std::string_view translation, const std::string& mark) {
     if (shape_.search) {
       content_ += "<tr><td colspan=\"3\" class=\"h4\" style=\"padding-right:25px;color:Maroon\">";
       appendCell(translation, "</td></tr><tr><td colspan=\"3\" style=\"height:15px\"></td></tr>");
     } else {
-      content_ += "<tr><td colspan=\"3\" class=\"row_translate\">";
+      content_ += "<tr" + mark + "><td colspan=\"3\" class=\"row_translate\">";
       appendCell(translation, "</td></tr>");
     }
   }

@@ -39,6 +39,9 @@ struct ContentRequest {
   // The searched groups, as the results header names them; none before any
   // search.
   std::optional<SearchScope> searchScope;
+  // Each prayer's rows of a group page carry data-prayer="ID" (for the
+  // window's row menu); off, the rows are as they always were.
+  bool markPrayerRows = false;
 };
 
 // What a content page build returns.

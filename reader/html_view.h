@@ -36,6 +36,9 @@ class HtmlView {
 
   // Scrolls the element with that id into view; nothing when there is none.
   virtual void scrollToElement(std::string_view elementId) = 0;
+
+  // Scrolls the document on display so that its top shows y pixels down.
+  virtual void scrollToPosition(int y) = 0;
 };
 
 }  // namespace zelvaran

@@ -5,6 +5,7 @@
 #include "catalog/group_tree.h"
 #include "pages/content_page.h"
 #include "pages/page_address.h"
+#include "pages/reading_pages.h"
 #include "pages/start_page.h"
 #include "search/group_lists.h"
 #include "search/match_highlight.h"
@@ -68,6 +69,7 @@ void Reader::activate() {
   ensureMenuCache(catalog_, places_.menuCacheFile);
   writeStartPage(places_, indexPath_);
   view_.navigate(indexLink_);
+  showKeeperNotice();
 }
 
 void Reader::onPageLoaded() {
@@ -85,6 +87,11 @@ void Reader::renderCurrentPage() {
   const std::string address = state_.searching
                                   ? resolveAddress(view_.currentAddress(), kFirstResultsPage)
                                   : view_.currentAddress();
+  if (keeper_ && !state_.searching && addressParameter(address, "bookmarks") == "1") {
+    renderBookmarks(address);
+    recordInHistory(address);
+    return;
+  }
   ContentRequest request;
   request.page = PageRequest::fromAddress(address);
   request.currentId = state_.searching ? -1 : toInteger(request.page.id);
@@ -106,6 +113,7 @@ void Reader::renderCurrentPage() {
     return TextSpan{match->begin, match->end};
   };
   request.searchScope = searchScope();
+  request.markPrayerRows = markPrayerRows_;
   state_.currentId = request.currentId;
 
   ContentPage page = buildContentPage(catalog_, request);
@@ -113,16 +121,24 @@ void Reader::renderCurrentPage() {
   state_.paging = page.paging;
   state_.pageTitle = std::move(page.title);
   if (state_.searching && searchBar_.text == kCreditWord) page.html += creditLines();
+  keepPlaceOf(address, page);
   // The pager cell keeps what it holds when the list fits one page.
   if (!page.pager.empty()) view_.setInnerHtml("google", page.pager);
   view_.setInnerHtml("page_content", page.html);
   if (page.hitShown) view_.scrollToElement("hit");
+  if (keeper_ && addressParameter(address, "resume") == "1") {
+    view_.scrollToPosition(keeper_->resumeScrollPosition());
+  }
   // Search where you are: a group on display heads the drop-down list. The
   // results keep the list they were searched from.
   if (!state_.searching && page.currentId > 0 && page.currentId != searchBar_.groupOnDisplay) {
     offerGroupList(page.currentId);
   }
+  recordInHistory(address);
+  showKeeperNotice();
+}
 
+void Reader::recordInHistory(const std::string& address) {
   state_.history.push_back(address);
   if (state_.historyStepping) {
     state_.historyStepping = false;
@@ -197,6 +213,77 @@ std::optional<SearchScope> Reader::searchScope() const {
   if (ids.empty()) return std::nullopt;  // no search yet
   if (ids == std::vector<int>{-1}) return SearchScope{};
   return SearchScope{state_.searchGroupName, ids.size() > 1};
+}
+
+void Reader::setReadingKeeper(std::unique_ptr<ReadingKeeper> keeper) {
+  keeper_ = std::move(keeper);
+}
+
+void Reader::showKeeperNotice() {
+  if (!keeper_) return;
+  if (const std::optional<std::string> notice = keeper_->takeNotice()) {
+    messageBox_.showError(*notice);
+  }
+}
+
+void Reader::keepPlaceOf(const std::string& address, ContentPage& page) {
+  continueLink_.clear();
+  if (!keeper_) return;
+  // The start page: the address of the page file alone.
+  if (address.find('?') == std::string::npos) {
+    keeper_->leavePlace();
+    if (const std::optional<ContinueOffer> offer = keeper_->continueOffer()) {
+      page.html.insert(0, buildContinueLine(*offer, indexLink_));
+      if (!offer->target.empty()) continueLink_ = indexLink_ + offer->target + kResumeParameter;
+    }
+  } else if (!state_.searching && page.currentId > 0) {
+    keeper_->recordPlace(page.currentId, page.paging.currentPage);
+  } else {
+    keeper_->leavePlace();
+  }
+}
+
+void Reader::renderBookmarks(const std::string& address) {
+  keeper_->leavePlace();
+  const std::string removal = addressParameter(address, "remove");
+  if (removal != "0") {
+    try {
+      keeper_->removeBookmark(std::stoll(removal));
+    } catch (const std::logic_error&) {
+      // not a number: nothing to remove
+    }
+  }
+  state_.currentId = 0;
+  state_.pageTitle = bookmarksTitle();
+  state_.paging = Paging{};
+  const std::vector<ListedBookmark> listed = keeper_->listedBookmarks();
+  view_.setInnerHtml("google", "");
+  view_.setInnerHtml("page_content", buildBookmarksPage(listed, indexLink_, keeper_->keeping()));
+  showKeeperNotice();
+}
+
+bool Reader::bookmarkPageOnDisplay() {
+  const bool added = keeper_ && state_.currentId > 0 &&
+                     keeper_->addPageBookmark(state_.currentId, state_.paging.currentPage);
+  showKeeperNotice();
+  return added;
+}
+
+bool Reader::bookmarkPrayer(int prayerId) {
+  const bool added = keeper_ && keeper_->addPrayerBookmark(prayerId);
+  showKeeperNotice();
+  return added;
+}
+
+void Reader::showBookmarks() { view_.navigate(indexLink_ + kBookmarksAddress); }
+
+void Reader::recordScrollPosition(int y) {
+  if (keeper_) keeper_->recordScrollPosition(y);
+  showKeeperNotice();
+}
+
+std::string Reader::prayerCopyText(int prayerId) {
+  return zelvaran::prayerCopyText(catalog_, prayerId);
 }
 
 }  // namespace zelvaran

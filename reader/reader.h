@@ -11,6 +11,7 @@
 #include "reader/message_box.h"
 #include "reader/one_shot_timer.h"
 #include "reader/page_state.h"
+#include "reader/reading_keeper.h"
 #include "reader/search_bar.h"
 #include "search/prayer_finder.h"
 #include "text/diagnostics.h"
@@ -66,6 +67,27 @@ class Reader {
   SearchBar& searchBar() { return searchBar_; }
   const SearchBar& searchBar() const { return searchBar_; }
 
+  // What the reader keeps for the next run (last place, bookmarks); without
+  // one it keeps nothing.
+  void setReadingKeeper(std::unique_ptr<ReadingKeeper> keeper);
+  ReadingKeeper* readingKeeper() { return keeper_.get(); }
+  // Each prayer's rows of a group page carry data-prayer="ID", so that the
+  // window can tell which prayer a right-click fell on.
+  void setMarkPrayerRows(bool mark) { markPrayerRows_ = mark; }
+
+  // Bookmarks the group page on display, or a prayer; false when there is
+  // nothing to mark or it was marked already.
+  bool bookmarkPageOnDisplay();
+  bool bookmarkPrayer(int prayerId);
+  // Shows the bookmarks page.
+  void showBookmarks();
+  // The window's scroll position on the page on display.
+  void recordScrollPosition(int y);
+  // The continue link the start page on display offers; empty when none.
+  const std::string& continueLink() const { return continueLink_; }
+  // A prayer as the clipboard takes it (see ReadingKeeper::prayerCopyText).
+  std::string prayerCopyText(int prayerId);
+
   PrayerFinder& prayerFinder() { return *finder_; }
   const std::string& indexPath() const { return indexPath_; }
   const ReaderPlaces& places() const { return places_; }
@@ -76,6 +98,14 @@ class Reader {
   void offerGroupList(int groupOnDisplay);
   // The searched groups as the results header names them.
   std::optional<SearchScope> searchScope() const;
+  // The bookmarks page for its address (a removal first when it asks one).
+  void renderBookmarks(const std::string& address);
+  // What a rendered page means for the kept place and the continue line.
+  void keepPlaceOf(const std::string& address, ContentPage& page);
+  // The address joins the history.
+  void recordInHistory(const std::string& address);
+  // Tells the person what the keeper has to say, once.
+  void showKeeperNotice();
 
   std::string indexPath_;
   std::string indexLink_;  // the page file as links name it
@@ -87,6 +117,9 @@ class Reader {
   PageState state_;
   SearchBar searchBar_;
   std::unique_ptr<PrayerFinder> finder_;  // builds its index from the start
+  std::unique_ptr<ReadingKeeper> keeper_;
+  bool markPrayerRows_ = false;
+  std::string continueLink_;
 };
 
 }  // namespace zelvaran

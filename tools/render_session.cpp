@@ -96,9 +96,14 @@ Json parseValue(std::string_view input, std::size_t offset, std::size_t end) {
 }  // namespace
 
 struct RenderSession::Parts {
-  Parts(const ReaderPlaces& places, const std::string& pageFile)
+  Parts(const ReaderPlaces& places, const std::string& pageFile,
+        const std::optional<std::string>& readingStore)
       : catalog(openCatalog(places)), reader(pageFile, places, *catalog, view, timer, messageBox) {
     view.setPageLoadedHandler([this] { reader.onPageLoaded(); });
+    if (readingStore) {
+      reader.setReadingKeeper(std::make_unique<ReadingKeeper>(*catalog, places.catalogFile,
+                                                              openReadingStore(*readingStore)));
+    }
   }
 
   static std::unique_ptr<Catalog> openCatalog(const ReaderPlaces& places) {
@@ -113,8 +118,9 @@ struct RenderSession::Parts {
   Reader reader;
 };
 
-RenderSession::RenderSession(const ReaderPlaces& places, const std::string& pageFile)
-    : parts_(std::make_unique<Parts>(places, pageFile)) {}
+RenderSession::RenderSession(const ReaderPlaces& places, const std::string& pageFile,
+                             const std::optional<std::string>& readingStore)
+    : parts_(std::make_unique<Parts>(places, pageFile, readingStore)) {}
 
 RenderSession::~RenderSession() = default;
 
@@ -166,8 +172,22 @@ void RenderSession::checkAction(const Json& action) {
     if (!value.is_string()) throw badAction("\"navigate\": its value must be an address string");
   } else if (name == "search" || name == "enter") {
     checkSearchFields(value, name);
+  } else if (name == "bookmarks" || name == "continue") {
+    if (!value.is_object() || !value.empty()) {
+      throw badAction("\"" + name + "\": its value must be {}");
+    }
+  } else if (name == "bookmark") {
+    if (!value.is_object() || value.size() > 1 ||
+        (value.size() == 1 && !value.contains("prayer")) ||
+        (value.contains("prayer") && !isInt64(value.at("prayer")))) {
+      throw badAction("\"bookmark\": its value must be {} or {\"prayer\":ID}");
+    }
+  } else if (name == "removeBookmark" || name == "openBookmark") {
+    if (!isInt64(value)) throw badAction("\"" + name + "\": its value must be a bookmark's id");
   } else {
-    throw badAction("\"" + name + "\" (known: activate, navigate, search, enter, back, forward)");
+    throw badAction("\"" + name +
+                    "\" (known: activate, navigate, search, enter, back, forward, bookmark, "
+                    "bookmarks, removeBookmark, openBookmark, continue)");
   }
 }
 
@@ -183,6 +203,8 @@ void RenderSession::run(const Json& action) {
     reader.goBack();
   } else if (name == "forward") {
     reader.goForward();
+  } else if (name != "search" && name != "enter") {
+    runKeeping(name, value);
   } else {
     SearchBar& bar = reader.searchBar();
     bar.text = value.value("term", std::string());
@@ -202,6 +224,40 @@ void RenderSession::run(const Json& action) {
     }
   }
   if (parts_->timer.isActive()) reader.onRenderTimer();
+}
+
+void RenderSession::runKeeping(const std::string& name, const Json& value) {
+  Reader& reader = parts_->reader;
+  if (name == "bookmark") {
+    if (value.contains("prayer")) {
+      reader.bookmarkPrayer(static_cast<int>(value.at("prayer").get<std::int64_t>()));
+    } else {
+      reader.bookmarkPageOnDisplay();
+    }
+  } else if (name == "bookmarks") {
+    reader.showBookmarks();
+  } else if (name == "removeBookmark") {
+    // As the page's link does.
+    parts_->view.navigate(std::string(kBookmarksAddress) +
+                          "?remove=" + std::to_string(value.get<std::int64_t>()));
+  } else if (name == "openBookmark") {
+    const long long id = value.get<std::int64_t>();
+    ReadingKeeper* keeper = reader.readingKeeper();
+    std::string target;
+    if (keeper) {
+      for (const ListedBookmark& listed : keeper->listedBookmarks()) {
+        if (listed.id == id) target = listed.target;
+      }
+    }
+    if (target.empty()) {
+      throw ReaderError("No bookmark " + std::to_string(id) + " leads anywhere");
+    }
+    parts_->view.navigate(target);
+  } else if (reader.continueLink().empty()) {
+    throw ReaderError("The page on display offers no continue link");
+  } else {
+    parts_->view.navigate(reader.continueLink());
+  }
 }
 
 Json RenderSession::play(const Json& action) {

@@ -28,8 +28,11 @@ class ActionError : public std::runtime_error {
 // headless reader and reports the state after each one.
 class RenderSession {
  public:
-  // Opens the catalogue of places; the start page goes to pageFile.
-  RenderSession(const ReaderPlaces& places, const std::string& pageFile);
+  // Opens the catalogue of places; the start page goes to pageFile. The last
+  // place and the bookmarks are kept in the reading store at readingStore
+  // ("": the person's own); without one nothing is kept.
+  RenderSession(const ReaderPlaces& places, const std::string& pageFile,
+                const std::optional<std::string>& readingStore = std::nullopt);
   ~RenderSession();
 
   // The actions of input, a JSON array or values one after another (one a
@@ -38,7 +41,9 @@ class RenderSession {
   static std::vector<Json> readActions(std::string_view input);
 
   // Checks the form of an action ({"activate":{}}, {"navigate":"…"},
-  // {"search":{…}}, {"enter":{…}}, {"back":{}}, {"forward":{}}); throws
+  // {"search":{…}}, {"enter":{…}}, {"back":{}}, {"forward":{}},
+  // {"bookmark":{}} or {"bookmark":{"prayer":ID}}, {"bookmarks":{}},
+  // {"removeBookmark":ID}, {"openBookmark":ID}, {"continue":{}}); throws
   // ActionError saying what is wrong.
   static void checkAction(const Json& action);
 
@@ -51,6 +56,8 @@ class RenderSession {
  private:
   struct Parts;
   void run(const Json& action);
+  // The actions of the reader's kept data.
+  void runKeeping(const std::string& name, const Json& value);
   Json report(const std::optional<std::string>& error) const;
 
   std::unique_ptr<Parts> parts_;

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,24 +19,33 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: zelvaran-render [--version] [--page-file PATH] [--catalog PATH | CATALOGUE] < "
-    "actions.json\n"
+    "usage: zelvaran-render [--version] [--page-file PATH] [--reading-store PATH | "
+    "--keep-nothing]\n"
+    "                       [--catalog PATH | CATALOGUE] < actions.json\n"
     "CATALOGUE is a catalogue file or a data folder holding info.dat; without one the\n"
     "catalogue is found as the reader finds it ($ZELVARAN_CATALOG, data/info.dat beside\n"
     "the program, $XDG_DATA_HOME/zelvaran/info.dat, the installed sample).\n"
     "Actions, as a JSON array or one per line: {\"activate\":{}}, {\"navigate\":\"ADDRESS\"},\n"
     "{\"search\":{\"term\":\"...\",\"exact\":false,\"group\":-1}}, {\"enter\":{...}}, "
-    "{\"back\":{}}, {\"forward\":{}}\n";
+    "{\"back\":{}}, {\"forward\":{}}, {\"bookmark\":{}}, {\"bookmark\":{\"prayer\":ID}},\n"
+    "{\"bookmarks\":{}}, {\"removeBookmark\":ID}, {\"openBookmark\":ID}, {\"continue\":{}}\n"
+    "The last place and the bookmarks are kept in $XDG_DATA_HOME/zelvaran/reading.sqlite\n"
+    "(by default ~/.local/share/zelvaran/), or the --reading-store file.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string catalogue;
   std::string pageFile;
+  std::optional<std::string> readingStore = std::string();
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--page-file" && i + 1 < argc) {
       pageFile = argv[++i];
+    } else if (arg == "--reading-store" && i + 1 < argc) {
+      readingStore = argv[++i];
+    } else if (arg == "--keep-nothing") {
+      readingStore.reset();
     } else if (arg == "--catalog" && i + 1 < argc && catalogue.empty()) {
       catalogue = argv[++i];
     } else if (arg == "-h" || arg == "--help") {
@@ -69,7 +79,8 @@ int main(int argc, char** argv) {
       pageFile = ownPageFile->path();
     }
     zelvaran::RenderSession session(
-        zelvaran::findReaderPlaces(zelvaran::executableDirectory(), catalogue), pageFile);
+        zelvaran::findReaderPlaces(zelvaran::executableDirectory(), catalogue), pageFile,
+        readingStore);
     for (const auto& action : actions) {
       std::cout << zelvaran::jsonLine(session.play(action)) << "\n" << std::flush;
       if (session.failed()) return 1;

@@ -138,7 +138,7 @@ TEST(ReaderActionTable, HoldsEachActionOnceAndNoKeyOrGestureTwice) {
   EXPECT_EQ(gestures.size(), static_cast<std::size_t>(PointerGesture::CtrlWheelDown) + 1);
   // The keys the README names, among them the platform's standard ones.
   for (const char* key : {"Alt+Left", "Backspace", "Alt+Right", "Ctrl+F", "Esc", "F11", "Ctrl++",
-                          "Ctrl+=", "Ctrl+-", "Ctrl+0", "Ctrl+P", "Alt+F4"}) {
+                          "Ctrl+=", "Ctrl+-", "Ctrl+0", "Ctrl+P", "Alt+F4", "Ctrl+D", "Ctrl+B"}) {
     EXPECT_TRUE(keys.contains(QString::fromLatin1(key))) << key;
   }
 }

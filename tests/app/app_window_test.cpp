@@ -155,6 +155,7 @@ class WindowTest : public ::testing::Test {
     o.appPath = appFolder().toStdString() + "/";
     o.startWaitMs = 0;
     o.settingsFile = dir_.filePath(u("zelvaran.conf")).toStdString();
+    o.readingStoreFile = dir_.filePath(u("reading.sqlite")).toStdString();
     return o;
   }
 
@@ -729,6 +730,82 @@ TEST_F(WindowTest, EnterClosesTheTooShortMessageOnce) {
   box_.texts.clear();
 }
 
+// A prayer's row menu: bookmark it, restart, open the bookmarks (Ctrl+B) and
+// follow it to the prayer, scrolled into view and marked; copy it whole.
+TEST_F(WindowTest, BookmarkAPrayerFromItsRowRestartAndFollowIt) {
+  makeDataFolder();
+  start();
+  const QString prayerId =
+      js(u("document.querySelectorAll('#page_content td.row_text')[17].parentNode"
+           ".getAttribute('data-prayer')"))
+          .toString();
+  ASSERT_FALSE(prayerId.isEmpty());
+  const QString row = u("#page_content tr[data-prayer='") + prayerId + u("'] td.row_text");
+  auto* prayerMenu = control<QMenu>("prayerMenu");
+  const auto choose = [&](const char* actionName) {
+    const QPoint at = textBox(row).center();
+    QTest::mousePress(input(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(input(), Qt::RightButton, {}, at);
+    ASSERT_TRUE(waitFor([&] { return prayerMenu->isVisible(); }, kWaitMs));
+    EXPECT_FALSE(control<QMenu>("contextMenu")->isVisible());
+    QTest::mouseClick(prayerMenu, Qt::LeftButton, {},
+                      prayerMenu->actionGeometry(control<QAction>(actionName)).center());
+  };
+  choose("bookmarkPrayerAction");
+
+  // The copy: the prayer's words, its translation and its source, as text.
+  QGuiApplication::clipboard()->clear();
+  choose("copyPrayerAction");
+  const QString copied = QGuiApplication::clipboard()->text();
+  const QString translation =
+      text(u("#page_content tr[data-prayer='") + prayerId + u("'] td.row_translate"));
+  EXPECT_TRUE(copied.startsWith(text(row).left(12))) << copied.toStdString();
+  EXPECT_TRUE(copied.contains(u("\n") + translation + u("\n"))) << copied.toStdString();
+  EXPECT_TRUE(copied.endsWith(u("\n(ادعيه قرآني)"))) << copied.toStdString();
+
+  shell_.reset();
+  start();
+  int before = renders_;
+  QTest::keyClick(input(), Qt::Key_B, Qt::ControlModifier);
+  waitForRender(before);
+  EXPECT_EQ(count(u("#page_content #bookmarks a[href*='?hit=']")), 1);
+  follow(u("#page_content #bookmarks a[href*='?hit=") + prayerId + u("']"));
+  EXPECT_TRUE(view().url().toString().endsWith(u("?id=7?hit=") + prayerId));
+  ASSERT_EQ(count(u("#page_content tr#hit[data-prayer='") + prayerId + u("']")), 1);
+  // In sight, and marked.
+  ASSERT_TRUE(waitFor(
+      [&] {
+        return js(u("(function(){var r=document.getElementById('hit').getBoundingClientRect();"
+                    "return r.top>=0&&r.bottom<=window.innerHeight&&window.scrollY>0;})()"))
+            .toBool();
+      },
+      kWaitMs));
+  EXPECT_EQ(js(u("getComputedStyle(document.querySelector('#hit td.row_text')).backgroundColor"))
+                .toString(),
+            u("rgb(255, 243, 196)"));
+}
+
+// The next start offers to continue at the last page, where it was scrolled
+// to; following the offer opens it there.
+TEST_F(WindowTest, ContinuesWhereTheLastRunLeftOff) {
+  makeDataFolder();
+  start();
+  EXPECT_EQ(count(u("#continue_reading")), 0);
+  follow(u("#page_content a.abcd[href$='?id=7']"));
+  js(u("window.scrollTo(0, 600)"));
+  ASSERT_TRUE(waitFor([&] { return js(u("window.scrollY")).toInt() == 600; }, kWaitMs));
+  pause(1200);  // the position is kept once scrolling has settled
+
+  shell_.reset();
+  start();
+  ASSERT_EQ(count(u("#page_content #continue_reading a[href$='?id=7?page=1?resume=1']")), 1);
+  EXPECT_EQ(js(u("window.scrollY")).toInt(), 0);  // nothing reopened unasked
+  follow(u("#continue_reading a"));
+  EXPECT_TRUE(view().url().toString().endsWith(u("?id=7?page=1?resume=1")));
+  EXPECT_TRUE(waitFor([&] { return js(u("window.scrollY")).toInt() == 600; }, kWaitMs))
+      << js(u("window.scrollY")).toInt();
+}
+
 TEST_F(WindowTest, SmallThingsThatShowCare) {
   makeDataFolder();
   start();
@@ -780,9 +857,10 @@ TEST_F(WindowTest, SmallThingsThatShowCare) {
   main().goBack();
   waitForRender(renders_);
   const QRegularExpression persian(u("[\\x{0600}-\\x{06FF}]"));
-  const std::vector<const char*> chain = {"searchEdit",     "groupCombo",       "exactCheck",
-                                          "searchButton",   "backButton",       "forwardButton",
-                                          "minimiseButton", "fullScreenButton", "exitButton"};
+  const std::vector<const char*> chain = {
+      "searchEdit",     "groupCombo",      "exactCheck",     "searchButton",
+      "backButton",     "forwardButton",   "bookmarkButton", "bookmarksButton",
+      "minimiseButton", "fullScreenButton", "exitButton"};
   for (const char* name : chain) {
     auto* widget = control<QWidget>(name);
     EXPECT_TRUE(persian.match(widget->accessibleName()).hasMatch()) << name;

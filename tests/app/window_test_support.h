@@ -48,7 +48,8 @@ inline void pause(int ms) {
 
 // For a test program's main: the engine headless unless told otherwise,
 // Chromium without its sandbox as root, no GPU, runtime as the runtime
-// directory (where the page file goes) and the program's font aliases.
+// directory (where the page file goes) and data home, and the program's font
+// aliases.
 inline void prepareHeadlessEngine(const QTemporaryDir& runtime) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -56,6 +57,8 @@ inline void prepareHeadlessEngine(const QTemporaryDir& runtime) {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
   }
   qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+  // What a reader keeps (its last place, bookmarks) stays in the test's folder.
+  qputenv("XDG_DATA_HOME", (runtime.path() + QStringLiteral("/data")).toUtf8());
   qputenv("FONTCONFIG_FILE", ZELVARAN_SOURCE_DIR "/app/fonts.conf");
 }
 

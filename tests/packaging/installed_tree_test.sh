@@ -127,6 +127,8 @@ reader --page-file "$user_dir/run/start.html" <<<"$actions" >/dev/null || fail "
 grep -q "src=\"$root/usr/share/zelvaran/c_smartmenus.js\"" "$user_dir/run/start.html" ||
   fail "the start page does not take its scripts from the installed data folder"
 [[ $(listing) == "$before" ]] || fail "the reader wrote into the installed tree"
+# What the reader keeps (its last place) goes to the user's data folder.
+[[ -s $user_dir/data/zelvaran/reading.sqlite ]] || fail "no reading store in $user_dir/data/zelvaran"
 
 # A catalogue of the user's in a folder that cannot be written (not the
 # installation's): its menu goes to the cache too, under its own name.

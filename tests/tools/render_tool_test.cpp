@@ -40,10 +40,12 @@ class RenderTool : public ::testing::Test {
 
   ToolRun run(const std::string& input, const fs::path& dataFolder, const std::string& pageFile) {
     std::ofstream(dir_ / "in.json") << input;
-    const std::string command =
-        std::string("'") + ZELVARAN_RENDER_EXE + "' --page-file '" + pageFile + "' '" +
-        dataFolder.string() + "' < '" + (dir_ / "in.json").string() + "' > '" +
-        (dir_ / "out.json").string() + "' 2> '" + (dir_ / "err.txt").string() + "'";
+    // What the tool keeps goes to the test's own folder, never the home's.
+    const std::string command = "XDG_DATA_HOME='" + (dir_ / "share").string() + "' '" +
+                                ZELVARAN_RENDER_EXE + "' --page-file '" + pageFile + "' '" +
+                                dataFolder.string() + "' < '" + (dir_ / "in.json").string() +
+                                "' > '" + (dir_ / "out.json").string() + "' 2> '" +
+                                (dir_ / "err.txt").string() + "'";
     ToolRun result;
     result.status = WEXITSTATUS(std::system(command.c_str()));
     result.out = testing::readBytes(dir_ / "out.json");
@@ -174,6 +176,49 @@ TEST_F(RenderTool, ALongSessionPrintsTheRecordedLines) {
   }
 }
 
+// A second run on the same store prints the same lines but for the start
+// page's continue line.
+TEST_F(RenderTool, ASecondRunDiffersOnlyByTheContinueLine) {
+  const std::string actions =
+      testing::readBytes(std::string(ZELVARAN_SOURCE_DIR) + "/tests/tools/session/actions.jsonl");
+  const std::string first = run(actions).out;
+  std::string second = run(actions).out;
+  const std::string line = "<table width=\\\"100%\\\" dir=\\\"rtl\\\" id=\\\"continue_reading\\\">";
+  const std::size_t at = second.find(line);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_LT(at, second.find('\n'));  // on the start page
+  second.erase(at, second.find("</table>", at) + 8 - at);
+  EXPECT_TRUE(second == first);
+}
+
+// The kept place and the bookmarks through the tool's actions, over two runs.
+TEST_F(RenderTool, KeepsThePlaceAndBookmarksAcrossRuns) {
+  const ToolRun first = run(
+      "{\"activate\":{}}\n{\"navigate\":\"?id=12\"}\n{\"bookmark\":{}}\n"
+      "{\"bookmark\":{\"prayer\":7010}}\n{\"bookmarks\":{}}\n");
+  ASSERT_EQ(first.status, 0) << first.out << first.err;
+  ASSERT_EQ(first.lines.size(), 5u);
+  const std::string list = text(first.lines[4], "content");
+  EXPECT_NE(list.find("?id=12?page=1\""), std::string::npos) << list;
+  EXPECT_NE(list.find("?id=7?hit=7010\""), std::string::npos) << list;
+
+  const ToolRun second = run(
+      "{\"activate\":{}}\n{\"continue\":{}}\n{\"openBookmark\":2}\n"
+      "{\"removeBookmark\":1}\n{\"continue\":{}}\n");
+  ASSERT_EQ(second.lines.size(), 5u) << second.out << second.err;
+  EXPECT_NE(text(second.lines[0], "content").find("continue_reading"), std::string::npos);
+  EXPECT_TRUE(text(second.lines[1], "address").ends_with("?id=12?page=1?resume=1"));
+  EXPECT_EQ(number(second.lines[1], "currentId"), 12);
+  EXPECT_TRUE(text(second.lines[2], "address").ends_with("?id=7?hit=7010"));
+  EXPECT_NE(text(second.lines[2], "content").find("<tr id=\"hit\">"), std::string::npos);
+  const std::string left = text(second.lines[3], "content");
+  EXPECT_EQ(left.find("?id=12?page=1\""), std::string::npos) << left;
+  EXPECT_NE(left.find("?id=7?hit=7010\""), std::string::npos) << left;
+  // The bookmarks page offers no continue link: the session stops there.
+  EXPECT_EQ(second.status, 1);
+  EXPECT_NE(text(second.lines[4], "error").find("no continue link"), std::string::npos);
+}
+
 // A catalogue whose groups nest 100,000 deep: the menu, the deepest group's
 // breadcrumb and a search over the whole tree all come out, with no stack to
 // overflow.
@@ -237,7 +282,8 @@ TEST_F(RenderTool, TwoReadersAtOnceNeverShareAPage) {
     return "'" + std::string(ZELVARAN_RENDER_EXE) + "' '" + data.string() + "' < '" +
            (dir_ / "in.json").string() + "' > '" + (dir_ / out).string() + "' 2>&1";
   };
-  const std::string both = "XDG_RUNTIME_DIR='" + runtime.string() + "' sh -c \"" +
+  const std::string both = "XDG_RUNTIME_DIR='" + runtime.string() + "' XDG_DATA_HOME='" +
+                           (dir_ / "share").string() + "' sh -c \"" +
                            command(dir_ / "data", "sample.json") + " & " +
                            command(dir_ / "other", "other.json") + " & wait\"";
   ASSERT_EQ(std::system(both.c_str()), 0);
