@@ -18,6 +18,7 @@
 #include "app/page_printer.h"
 #include "app/page_zoom.h"
 #include "app/reader_application.h"
+#include "app/reading_controls.h"
 #include "app/web_containment.h"
 #include "app/window_input_filter.h"
 #include "app/window_modes.h"
@@ -140,6 +141,7 @@ void MainWindow::buildView(const ReaderOptions& options) {
   m_view->setGeometry(1, 176, 998, 454);
   m_view->setAccessibleName(uiText("متن صفحه"));
   m_view->setZoomFactor(m_userSettings.zoom());
+  m_reading = new ReadingControls(*m_view, m_userSettings, this);
   if (options.openWebLink) {
     m_view->containment().setWebLinkOpener([open = options.openWebLink](const QUrl& url) {
       open(url.toString(QUrl::FullyEncoded).toStdString());
@@ -167,6 +169,7 @@ void MainWindow::buildActionsAndPageMenu() {
   m_contextMenu = m_actions->makePageMenu(this);
   m_contextMenu->setObjectName(QStringLiteral("contextMenu"));
   m_contextMenu->setAccessibleName(uiText("منوي صفحه"));
+  m_contextMenu->addMenu(m_reading->makeFaceMenu(m_contextMenu));
 }
 
 void MainWindow::connectControls() {
@@ -214,6 +217,10 @@ void MainWindow::perform(ReaderAction action) {
       return zoomOut();
     case ReaderAction::ResetZoom:
       return resetZoom();
+    case ReaderAction::LargerText:
+      return m_reading->largerText();
+    case ReaderAction::SmallerText:
+      return m_reading->smallerText();
     case ReaderAction::Copy:
       return copySelection();
     case ReaderAction::Print:
@@ -279,9 +286,18 @@ void MainWindow::activate() {
 
 void MainWindow::orderTabChain() {
   // The search bar's four controls, then the picture buttons, then the page.
-  QWidget* const chain[] = {m_searchEdit, m_groupCombo,    m_exactCheck,     m_searchButton,
-                            m_backButton, m_forwardButton, m_minimiseButton, m_fullScreenButton,
-                            m_exitButton, m_view};
+  QWidget* const chain[] = {m_searchEdit,
+                            m_groupCombo,
+                            m_exactCheck,
+                            m_searchButton,
+                            m_backButton,
+                            m_forwardButton,
+                            m_reading->largerButton(),
+                            m_reading->smallerButton(),
+                            m_minimiseButton,
+                            m_fullScreenButton,
+                            m_exitButton,
+                            m_view};
   for (std::size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
 }
 

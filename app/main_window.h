@@ -24,6 +24,7 @@ namespace zelvaran {
 class ErrorBox;
 class BackdropWindow;
 class PagePrinter;
+class ReadingControls;
 class WindowInputFilter;
 
 // The reader's message box on the window's error box.
@@ -76,6 +77,7 @@ class MainWindow : public QWidget {
   void closePageMenus();
 
   Reader& reader() { return *m_reader; }
+  ReadingControls& reading() { return *m_reading; }
   ReaderWebView& view() { return *m_view; }
 
  protected:
@@ -115,6 +117,7 @@ class MainWindow : public QWidget {
   std::unique_ptr<ReaderActions> m_actions;
   QMenu* m_contextMenu = nullptr;
   PagePrinter* m_pagePrinter = nullptr;
+  ReadingControls* m_reading = nullptr;
   std::unique_ptr<WindowInputFilter> m_inputFilter;
 
   BackdropWindow& m_backdrop;

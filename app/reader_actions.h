@@ -25,6 +25,8 @@ enum class ReaderAction {
   ZoomIn,
   ZoomOut,
   ResetZoom,
+  LargerText,
+  SmallerText,
   Copy,
   Print,
   SaveAsPdf,

@@ -58,6 +58,10 @@ class ReaderWebView : public QWebEngineView, public HtmlView {
   bool setInnerHtml(std::string_view elementId, const std::string& html) override;
   void scrollToTopLeft() override;
   void scrollToElement(std::string_view elementId) override;
+  // Lays the style sheet css over every page from now on, the one on display
+  // included, as a sheet of the view's own: the page files stay as written.
+  void setReadingStyle(const QString& css);
+
   // The text selected in the page, as UTF-8.
   std::string selectedText() const;
 

@@ -3,10 +3,12 @@
 #include <QSettings>
 #include <QString>
 
+#include "app/reading_style.h"
+
 namespace zelvaran {
 
-// What the reader keeps of a run for the next one: the page zoom, and nothing
-// else. An INI file, by default $XDG_CONFIG_HOME/zelvaran/zelvaran.conf.
+// What the reader keeps of a run for the next one: the page zoom, the prayer
+// text size and the Arabic face. An INI file, by default $XDG_CONFIG_HOME/zelvaran/zelvaran.conf.
 class UserSettings {
  public:
   // file: where to keep them; empty means the default place.
@@ -16,6 +18,8 @@ class UserSettings {
 
   double zoom() const;  // 1 when none is stored
   void setZoom(double factor);
+  ReadingChoice reading() const;
+  void setReading(const ReadingChoice& choice);
 
  private:
   QSettings settings_;

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libgl-dev qt6-pdf-dev
   libsqlite3-dev libicu-dev libgumbo-dev mdbtools mdbtools-dev nlohmann-json3-dev
   libgtest-dev googletest libbenchmark-dev
-  xvfb xauth fonts-noto-core
+  xvfb xauth fonts-noto-core fonts-hosny-amiri
   dpkg-dev file desktop-file-utils appstream
 )
 

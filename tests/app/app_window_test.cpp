@@ -47,9 +47,9 @@
 #include "app/reader_application.h"
 #include "app/reader_scheme.h"
 #include "app/reader_shell.h"
-#include "text/codec.h"
 #include "tests/app/window_test_support.h"
 #include "tests/support/test_catalog.h"
+#include "text/codec.h"
 
 namespace zelvaran {
 namespace {
@@ -649,6 +649,101 @@ TEST_F(WindowTest, ZoomFollowsTheKeysAndTheWheelAndSurvivesARestart) {
   EXPECT_NEAR(pageWidth(), fullWidth, 1);
 }
 
+// Every text of the page on display whose colour reads under 4.5:1 against
+// the background it stands on (the first ancestor's that is not clear).
+QString lowContrastTexts(const std::function<QVariant(const QString&)>& js) {
+  return js(u("(function () {"
+              "  function rgb(s) { return (s.match(/[\\d.]+/g) || []).map(Number); }"
+              "  function lum(c) {"
+              "    var a = c.slice(0, 3).map(function (v) { v /= 255;"
+              "      return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4); });"
+              "    return 0.2126 * a[0] + 0.7152 * a[1] + 0.0722 * a[2];"
+              "  }"
+              "  function ground(e) {"
+              "    for (; e; e = e.parentElement) {"
+              "      var c = rgb(getComputedStyle(e).backgroundColor);"
+              "      if (c.length < 4 || c[3] > 0) return c;"
+              "    }"
+              "    return [255, 255, 255];"
+              "  }"
+              "  var low = [], all = document.body.getElementsByTagName('*');"
+              "  for (var i = 0; i < all.length; i++) {"
+              "    var e = all[i], text = false;"
+              "    for (var n = e.firstChild; n; n = n.nextSibling)"
+              "      if (n.nodeType === 3 && n.data.trim()) text = true;"
+              "    if (!text || !e.getClientRects().length) continue;"
+              "    var f = lum(rgb(getComputedStyle(e).color)), b = lum(ground(e));"
+              "    var ratio = (Math.max(f, b) + 0.05) / (Math.min(f, b) + 0.05);"
+              "    if (ratio < 4.5) low.push(e.tagName + '.' + e.className + ' '"
+              "      + getComputedStyle(e).color + ' ' + ratio.toFixed(2) + ' ' + "
+              "e.outerHTML.slice(0, 120));"
+              "  }"
+              "  return low.join('; ');"
+              "})()"))
+      .toString();
+}
+
+// The prayer texts read at 1.4 times the pages' 11pt and every text colour
+// at 4.5:1 at least, by the view's own style sheet; A+, A- and the face
+// change the Arabic and are kept for the next run.
+TEST_F(WindowTest, PrayerTextsAreLargeAndClearAndTheReaderChoosesTheirSizeAndFace) {
+  makeDataFolder();
+  start();
+  const auto style = [&](const char* property) {
+    return js(u("getComputedStyle(document.querySelector('#page_content td.row_text')).") +
+              QLatin1String(property))
+        .toString();
+  };
+  const auto fontPixels = [&] { return style("fontSize").chopped(2).toDouble(); };
+  const double pagePixels = 11 * 96 / 72.0;
+  EXPECT_GE(fontPixels(), 1.4 * pagePixels - 0.01);
+  EXPECT_TRUE(style("fontFamily").startsWith(u("\"Noto Naskh Arabic\"")))
+      << style("fontFamily").toStdString();
+  const auto jsCall = [this](const QString& script) { return js(script); };
+  EXPECT_EQ(lowContrastTexts(jsCall).toStdString(), "") << "start page";
+  type(control<QLineEdit>("searchEdit"), u("پروردگارا"));
+  int before = renders_;
+  QTest::keyClick(control<QLineEdit>("searchEdit"), Qt::Key_Return);
+  waitForRender(before);
+  ASSERT_GT(count(u("#page_content font[style*='background-color:#cdfccf']")), 0);
+  ASSERT_TRUE(waitFor([&] { return count(u("#google a")) > 0; }, kWaitMs));
+  EXPECT_EQ(lowContrastTexts(jsCall).toStdString(), "") << "results page";
+  before = renders_;
+  view().navigate(main().reader().indexPath() + "?id=9");
+  waitForRender(before);
+  EXPECT_EQ(lowContrastTexts(jsCall).toStdString(), "") << "group page";
+  // The page file is as the reader wrote it: the style is the view's.
+  QFile page(QString::fromStdString(main().reader().indexPath()));
+  ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(page.readAll().contains("007a29"));
+
+  before = renders_;
+  view().navigate(main().reader().indexPath() + "?id=7");
+  waitForRender(before);
+  const double first = fontPixels();
+  QTest::keyClick(input(), Qt::Key_Equal, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(waitFor([&] { return fontPixels() > first * 1.05; }, 5000)) << fontPixels();
+  QTest::keyClick(input(), Qt::Key_Equal, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::mouseClick(control<QAbstractButton>("smallerTextButton"), Qt::LeftButton);
+  const double larger = first * 1.1;
+  EXPECT_TRUE(waitFor([&] { return std::abs(fontPixels() - larger) < 0.5; }, 5000)) << fontPixels();
+  // The page zoom is another thing.
+  EXPECT_DOUBLE_EQ(view().zoomFactor(), 1.0);
+  QAction* amiri = nullptr;
+  for (QAction* face : control<QMenu>("faceMenu")->actions()) {
+    if (face->text() == u("Amiri")) amiri = face;
+  }
+  ASSERT_NE(amiri, nullptr) << "fonts-hosny-amiri is not installed";
+  amiri->trigger();
+  EXPECT_TRUE(waitFor([&] { return style("fontFamily").startsWith(u("Amiri")); }, 5000))
+      << style("fontFamily").toStdString();
+
+  shell_.reset();
+  start();
+  EXPECT_TRUE(style("fontFamily").startsWith(u("Amiri"))) << style("fontFamily").toStdString();
+  EXPECT_NEAR(fontPixels(), larger, 0.5);
+}
+
 TEST_F(WindowTest, PrintOpensThePrintDialogAndSaveAsPdfWritesThePage) {
   makeDataFolder();
   start();
@@ -668,7 +763,9 @@ TEST_F(WindowTest, PrintOpensThePrintDialogAndSaveAsPdfWritesThePage) {
   for (QAction* action : menu->actions()) {
     if (!action->isSeparator()) entries << action->text();
   }
-  EXPECT_EQ(entries, (QStringList{u("Copy"), u("Print…"), u("Save as PDF…")}));
+  EXPECT_EQ(entries, (QStringList{u("Copy"), u("Print…"), u("Save as PDF…"),
+                                  u("درشت‌تر کردن متن دعا"),
+                                  u("ریزتر کردن متن دعا"), u("قلم متن عربی")}));
   // Each entry shows its keys beside its text, as QMenu does for an action
   // whose shortcut is visible in a context menu; a line after Copy.
   QStringList shown;
@@ -678,7 +775,9 @@ TEST_F(WindowTest, PrintOpensThePrintDialogAndSaveAsPdfWritesThePage) {
               : withKeys            ? action->text() + u("\t") + action->shortcut().toString()
                                     : action->text());
   }
-  EXPECT_EQ(shown, (QStringList{u("Copy"), u("-"), u("Print…\tCtrl+P"), u("Save as PDF…")}));
+  EXPECT_EQ(shown, (QStringList{u("Copy"), u("-"), u("Print…\tCtrl+P"), u("Save as PDF…"), u("-"),
+                                u("درشت‌تر کردن متن دعا\tCtrl+Shift+="),
+                                u("ریزتر کردن متن دعا\tCtrl+Shift+-"), u("قلم متن عربی")}));
   QTest::mousePress(input(), Qt::RightButton, {}, QPoint(400, 200));
   ASSERT_TRUE(menu->isVisible());
   QTest::mouseClick(menu, Qt::LeftButton, {},
@@ -780,9 +879,10 @@ TEST_F(WindowTest, SmallThingsThatShowCare) {
   main().goBack();
   waitForRender(renders_);
   const QRegularExpression persian(u("[\\x{0600}-\\x{06FF}]"));
-  const std::vector<const char*> chain = {"searchEdit",     "groupCombo",       "exactCheck",
-                                          "searchButton",   "backButton",       "forwardButton",
-                                          "minimiseButton", "fullScreenButton", "exitButton"};
+  const std::vector<const char*> chain = {"searchEdit",       "groupCombo",        "exactCheck",
+                                          "searchButton",     "backButton",        "forwardButton",
+                                          "largerTextButton", "smallerTextButton", "minimiseButton",
+                                          "fullScreenButton", "exitButton"};
   for (const char* name : chain) {
     auto* widget = control<QWidget>(name);
     EXPECT_TRUE(persian.match(widget->accessibleName()).hasMatch()) << name;
