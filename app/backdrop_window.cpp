@@ -17,7 +17,7 @@ BackdropWindow::BackdropWindow(ReaderApplication& app, ErrorBox& errorBox)
       app_(app),
       errorBox_(errorBox) {
   setObjectName(QStringLiteral("backdrop"));
-  setWindowTitle(QStringLiteral("Zelvaran"));
+  setWindowTitle(uiText("زلوران"));
 
   app_.setExceptionHandler([this](std::exception_ptr failure) { handleFatalError(failure); });
   if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());

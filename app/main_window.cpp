@@ -53,7 +53,7 @@ MainWindow::MainWindow(const ReaderOptions& options, BackdropWindow& backdrop, E
       m_messageBox(errorBox),
       m_userSettings(QString::fromStdString(options.settingsFile)) {
   setObjectName(QStringLiteral("mainWindow"));
-  setWindowTitle(QStringLiteral("Zelvaran"));
+  setWindowTitle(uiText("زلوران"));
   setWindowIcon(QIcon(QStringLiteral(":/artwork/icon.png")));
   setFixedSize(1000, 648);
   setFont(tahoma(12));
@@ -169,6 +169,7 @@ void MainWindow::buildActionsAndPageMenu() {
   m_contextMenu = m_actions->makePageMenu(this);
   m_contextMenu->setObjectName(QStringLiteral("contextMenu"));
   m_contextMenu->setAccessibleName(uiText("منوي صفحه"));
+  m_contextMenu->setLayoutDirection(Qt::RightToLeft);
   m_contextMenu->addMenu(m_reading->makeFaceMenu(m_contextMenu));
 }
 

@@ -10,6 +10,7 @@
 #include <QWebEngineView>
 
 #include "app/app_logging.h"
+#include "app/error_box.h"
 
 namespace zelvaran {
 
@@ -18,8 +19,8 @@ PagePrinter::PagePrinter(QWebEngineView& view, QWidget* parent) : QObject(parent
   connect(&view, &QWebEngineView::pdfPrintingFinished, this, [this](const QString& path, bool ok) {
     qCDebug(lcWindow) << "page saved as PDF" << path << ok;
     if (!ok) {
-      QMessageBox::warning(dialogParent(), QStringLiteral("Zelvaran"),
-                           QStringLiteral("The page could not be saved as ") + path);
+      QMessageBox::warning(dialogParent(), uiText("زلوران"),
+                           uiText("صفحه در این پرونده ذخیره نشد: ") + path);
     }
   });
 }
@@ -48,7 +49,7 @@ void PagePrinter::saveAsPdf(const QString& pageTitle) {
   name.replace(QLatin1Char('/'), QLatin1Char('-'));
   if (name.isEmpty()) name = QStringLiteral("zelvaran");
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  auto* dialog = new QFileDialog(dialogParent(), QStringLiteral("Save as PDF"),
+  auto* dialog = new QFileDialog(dialogParent(), uiText("ذخیره به صورت PDF"),
                                  QDir(folder).filePath(name + QStringLiteral(".pdf")),
                                  QStringLiteral("PDF (*.pdf)"));
   dialog->setObjectName(QStringLiteral("pdfDialog"));

@@ -10,6 +10,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -18,6 +19,8 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPdfDocument>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
@@ -44,6 +47,7 @@
 #include "app/centring.h"
 #include "app/error_box.h"
 #include "app/main_window.h"
+#include "app/persian_translation.h"
 #include "app/reader_application.h"
 #include "app/reader_scheme.h"
 #include "app/reader_shell.h"
@@ -285,7 +289,7 @@ TEST_F(WindowTest, StartsFullScreenWithTheStartGroupAndTheMenu) {
   EXPECT_TRUE(captionRemoved(&main()));
   EXPECT_EQ(main().pos(), centredTopLeft(screen.size(), main().size()));
   EXPECT_EQ(main().size(), QSize(1000, 648));
-  EXPECT_EQ(main().windowTitle(), u("Zelvaran"));
+  EXPECT_EQ(main().windowTitle(), u("زلوران"));
   EXPECT_EQ(main().windowModality(), Qt::ApplicationModal);
   for (QWidget* w : QApplication::topLevelWidgets()) {
     EXPECT_FALSE(w->objectName() == u("splashScreen") && w->isVisible());
@@ -757,13 +761,15 @@ TEST_F(WindowTest, PrintOpensThePrintDialogAndSaveAsPdfWritesThePage) {
   ASSERT_TRUE(waitFor([&] { return topLevel("printDialog") != nullptr; }, 10000));
   qobject_cast<QDialog*>(topLevel("printDialog"))->reject();
 
-  // The right-click menu: Copy, Print…, Save as PDF….
+  // The right-click menu: Copy, Print…, Save as PDF…, the prayer text size
+  // and face, in Persian and laid right to left.
   auto* menu = control<QMenu>("contextMenu");
+  EXPECT_EQ(menu->layoutDirection(), Qt::RightToLeft);
   QStringList entries;
   for (QAction* action : menu->actions()) {
     if (!action->isSeparator()) entries << action->text();
   }
-  EXPECT_EQ(entries, (QStringList{u("Copy"), u("Print…"), u("Save as PDF…"),
+  EXPECT_EQ(entries, (QStringList{u("رونوشت"), u("چاپ…"), u("ذخیره به صورت PDF…"),
                                   u("درشت‌تر کردن متن دعا"),
                                   u("ریزتر کردن متن دعا"), u("قلم متن عربی")}));
   // Each entry shows its keys beside its text, as QMenu does for an action
@@ -775,8 +781,8 @@ TEST_F(WindowTest, PrintOpensThePrintDialogAndSaveAsPdfWritesThePage) {
               : withKeys            ? action->text() + u("\t") + action->shortcut().toString()
                                     : action->text());
   }
-  EXPECT_EQ(shown, (QStringList{u("Copy"), u("-"), u("Print…\tCtrl+P"), u("Save as PDF…"), u("-"),
-                                u("درشت‌تر کردن متن دعا\tCtrl+Shift+="),
+  EXPECT_EQ(shown, (QStringList{u("رونوشت"), u("-"), u("چاپ…\tCtrl+P"), u("ذخیره به صورت PDF…"),
+                                u("-"), u("درشت‌تر کردن متن دعا\tCtrl+Shift+="),
                                 u("ریزتر کردن متن دعا\tCtrl+Shift+-"), u("قلم متن عربی")}));
   QTest::mousePress(input(), Qt::RightButton, {}, QPoint(400, 200));
   ASSERT_TRUE(menu->isVisible());
@@ -801,6 +807,51 @@ TEST_F(WindowTest, PrintOpensThePrintDialogAndSaveAsPdfWritesThePage) {
   // Text from the page, the start group's first translation among it.
   EXPECT_TRUE(all.contains(u("پروردگارا")) || all.contains(u("اراگدرورپ")))
       << all.left(300).toStdString();
+}
+
+// A text of a Qt dialog in Persian: Arabic letters, no Latin ones.
+bool isPersian(const QString& text) {
+  return text.contains(QRegularExpression(u("[\\x{0600}-\\x{06FF}]"))) &&
+         !text.contains(QRegularExpression(u("[A-Za-z]")));
+}
+
+// With Qt's Persian translation the standard dialogs and buttons speak
+// Persian: the error box (its fixed text, then the cause), the print dialog.
+TEST_F(WindowTest, TheErrorBoxAndThePrintDialogSpeakPersian) {
+  QString title, informative;
+  QStringList buttons;
+  Qt::LayoutDirection direction = Qt::LeftToRight;
+  QTimer reader;
+  QObject::connect(&reader, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    title = box->windowTitle();
+    informative = box->informativeText();
+    direction = box->layoutDirection();
+    for (QAbstractButton* button : box->buttons()) buttons << button->text();
+    box->accept();
+  });
+  reader.start(20);
+  QtErrorBox().showError(uiText(fatalErrorText()), u("Cannot open /a/info.dat: No such file"));
+  reader.stop();
+  EXPECT_TRUE(isPersian(title)) << title.toStdString();
+  EXPECT_EQ(informative, u("Cannot open /a/info.dat: No such file"));
+  EXPECT_EQ(direction, Qt::RightToLeft);
+  ASSERT_EQ(buttons.size(), 1);
+  EXPECT_TRUE(isPersian(buttons[0].remove(u("&")))) << buttons[0].toStdString();
+
+  makeDataFolder();
+  start();
+  QPrinter printer;
+  QPrintDialog dialog(&printer, &main());
+  dialog.show();
+  EXPECT_TRUE(isPersian(dialog.windowTitle())) << dialog.windowTitle().toStdString();
+  auto* dialogButtons = dialog.findChild<QDialogButtonBox*>();
+  ASSERT_NE(dialogButtons, nullptr);
+  for (QAbstractButton* button : dialogButtons->buttons()) {
+    EXPECT_TRUE(isPersian(button->text().remove(u("&")))) << button->text().toStdString();
+  }
+  dialog.reject();
 }
 
 TEST_F(WindowTest, EnterClosesTheTooShortMessageOnce) {
@@ -1312,6 +1363,7 @@ int main(int argc, char** argv) {
       });
   zelvaran::ReaderApplication application(argc, argv);
   application.setQuitOnLastWindowClosed(false);
+  zelvaran::installPersianTranslation(application);
   zelvaran::app = &application;
   return RUN_ALL_TESTS();
 }
