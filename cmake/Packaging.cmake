@@ -29,7 +29,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://zelvaran.example.org/")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-core, qt6-translations-l10n")
 # More Arabic faces for the prayer texts, offered in the page menu when installed.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-hosny-amiri")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)

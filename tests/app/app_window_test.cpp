@@ -21,6 +21,7 @@
 #include <QPdfDocument>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
@@ -47,6 +48,7 @@
 #include "app/centring.h"
 #include "app/error_box.h"
 #include "app/main_window.h"
+#include "app/page_printer.h"
 #include "app/persian_translation.h"
 #include "app/reader_application.h"
 #include "app/reader_scheme.h"
@@ -748,6 +750,12 @@ TEST_F(WindowTest, PrayerTextsAreLargeAndClearAndTheReaderChoosesTheirSizeAndFac
   EXPECT_NEAR(fontPixels(), larger, 0.5);
 }
 
+// A text of a Qt dialog in Persian: Arabic letters, no Latin ones.
+bool isPersian(const QString& text) {
+  return text.contains(QRegularExpression(u("[\\x{0600}-\\x{06FF}]"))) &&
+         !text.contains(QRegularExpression(u("[A-Za-z]")));
+}
+
 TEST_F(WindowTest, PrintOpensThePrintDialogAndSaveAsPdfWritesThePage) {
   makeDataFolder();
   start();
@@ -757,9 +765,12 @@ TEST_F(WindowTest, PrintOpensThePrintDialogAndSaveAsPdfWritesThePage) {
     }
     return nullptr;
   };
+  // Ctrl+P: the print preview, in Persian.
   QTest::keyClick(input(), Qt::Key_P, Qt::ControlModifier);
-  ASSERT_TRUE(waitFor([&] { return topLevel("printDialog") != nullptr; }, 10000));
-  qobject_cast<QDialog*>(topLevel("printDialog"))->reject();
+  ASSERT_TRUE(waitFor([&] { return topLevel("printPreview") != nullptr; }, 10000));
+  EXPECT_TRUE(isPersian(topLevel("printPreview")->windowTitle()))
+      << topLevel("printPreview")->windowTitle().toStdString();
+  qobject_cast<QDialog*>(topLevel("printPreview"))->reject();
 
   // The right-click menu: Copy, Print…, Save as PDF…, the prayer text size
   // and face, in Persian and laid right to left.
@@ -809,12 +820,6 @@ TEST_F(WindowTest, PrintOpensThePrintDialogAndSaveAsPdfWritesThePage) {
       << all.left(300).toStdString();
 }
 
-// A text of a Qt dialog in Persian: Arabic letters, no Latin ones.
-bool isPersian(const QString& text) {
-  return text.contains(QRegularExpression(u("[\\x{0600}-\\x{06FF}]"))) &&
-         !text.contains(QRegularExpression(u("[A-Za-z]")));
-}
-
 // With Qt's Persian translation the standard dialogs and buttons speak
 // Persian: the error box (its fixed text, then the cause), the print dialog.
 TEST_F(WindowTest, TheErrorBoxAndThePrintDialogSpeakPersian) {
@@ -852,6 +857,43 @@ TEST_F(WindowTest, TheErrorBoxAndThePrintDialogSpeakPersian) {
     EXPECT_TRUE(isPersian(button->text().remove(u("&")))) << button->text().toStdString();
   }
   dialog.reject();
+}
+
+// A group page through the print path to a PDF file: its text as text (the
+// Arabic with it), nothing of the menu column, small.
+TEST_F(WindowTest, AGroupPagePrintsToPdfAsTextWithoutTheMenu) {
+  makeDataFolder();
+  start();
+  const int before = renders_;
+  view().navigate(main().reader().indexPath() + "?id=9");
+  waitForRender(before);
+  const QString pdf = dir_.filePath(u("group.pdf"));
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  QSignalSpy done(&view(), &QWebEngineView::pdfPrintingFinished);
+  auto* printer_ = main().findChild<PagePrinter*>(u("pagePrinter"));
+  ASSERT_NE(printer_, nullptr);
+  printer_->printOn(printer);
+  ASSERT_TRUE(waitFor([&] { return done.count() > 0; }));
+  EXPECT_TRUE(done.at(0).at(1).toBool());
+  EXPECT_LT(QFileInfo(pdf).size(), 1000 * 1000);
+
+  QProcess pdftotext;
+  pdftotext.start(u("pdftotext"), {u("-enc"), u("UTF-8"), pdf, u("-")});
+  ASSERT_TRUE(pdftotext.waitForFinished(30000)) << "pdftotext (poppler-utils) is missing";
+  QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+  // The Arabic without its marks, in either order of the letters.
+  text.remove(QRegularExpression(u("[\\x{064B}-\\x{065F}\\x{0670}\\x{06D6}-\\x{06ED}\\s]")));
+  QString reversed = text;
+  std::reverse(reversed.begin(), reversed.end());
+  const auto found = [&](const char* word) {
+    return text.contains(u(word)) || reversed.contains(u(word));
+  };
+  EXPECT_TRUE(found("خردمندان")) << text.left(300).toStdString();  // the group's title
+  EXPECT_TRUE(found("ربنا")) << text.left(300).toStdString();      // its verses
+  EXPECT_FALSE(found("اذکار"));                                    // a group of the menu only
+  EXPECT_FALSE(found("اسماء"));
 }
 
 TEST_F(WindowTest, EnterClosesTheTooShortMessageOnce) {
