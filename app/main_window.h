@@ -25,6 +25,8 @@ class ErrorBox;
 class BackdropWindow;
 class PagePrinter;
 class ReadingControls;
+class SkinFrame;
+class WindowModes;
 class WindowInputFilter;
 
 // The reader's message box on the window's error box.
@@ -82,6 +84,7 @@ class MainWindow : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // The set-up steps of the constructor, in the order the controls stack.
@@ -90,6 +93,7 @@ class MainWindow : public QWidget {
   void buildView(const ReaderOptions& options);
   void buildHistoryButtons();
   void buildActionsAndPageMenu();
+  void placeControlsOnSkin();
   void connectControls();
   void installInputFilter();
 
@@ -103,6 +107,8 @@ class MainWindow : public QWidget {
   void updateHistoryButtons();
 
   QLabel* m_skin;
+  std::unique_ptr<SkinFrame> m_skinFrame;
+  WindowModes* m_modes = nullptr;
   ImageButton* m_minimiseButton;
   ImageButton* m_fullScreenButton;
   ImageButton* m_exitButton;

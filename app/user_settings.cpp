@@ -10,6 +10,7 @@ namespace {
 constexpr char kZoomKey[] = "view/zoom";
 constexpr char kTextScaleKey[] = "view/textSize";
 constexpr char kArabicFaceKey[] = "view/arabicFace";
+constexpr char kWindowPlaceKey[] = "window/place";
 
 }  // namespace
 
@@ -30,6 +31,15 @@ double UserSettings::zoom() const {
 void UserSettings::setZoom(double factor) {
   settings_.setValue(QLatin1String(kZoomKey), factor);
   // Written now: the reader is often ended by closing its window.
+  settings_.sync();
+}
+
+QByteArray UserSettings::windowPlace() const {
+  return settings_.value(QLatin1String(kWindowPlaceKey)).toByteArray();
+}
+
+void UserSettings::setWindowPlace(const QByteArray& place) {
+  settings_.setValue(QLatin1String(kWindowPlaceKey), place);
   settings_.sync();
 }
 

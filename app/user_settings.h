@@ -8,7 +8,8 @@
 namespace zelvaran {
 
 // What the reader keeps of a run for the next one: the page zoom, the prayer
-// text size and the Arabic face. An INI file, by default $XDG_CONFIG_HOME/zelvaran/zelvaran.conf.
+// text size and the Arabic face, the window's place in window mode. An INI file, by default
+// $XDG_CONFIG_HOME/zelvaran/zelvaran.conf.
 class UserSettings {
  public:
   // file: where to keep them; empty means the default place.
@@ -18,6 +19,10 @@ class UserSettings {
 
   double zoom() const;  // 1 when none is stored
   void setZoom(double factor);
+  // The main window's place in window mode (QWidget::saveGeometry); empty
+  // when none is kept.
+  QByteArray windowPlace() const;
+  void setWindowPlace(const QByteArray& place);
   ReadingChoice reading() const;
   void setReading(const ReadingChoice& choice);
 

@@ -278,26 +278,33 @@ TEST_F(WindowTest, StartsFullScreenWithTheStartGroupAndTheMenu) {
       u("getComputedStyle(document.querySelector(") + quoted(subList) + u(")).display");
   EXPECT_EQ(js(display).toString(), u("none"));
   // Resting the pointer on a group with sub-groups opens them as a fly-out.
-  QTest::mouseMove(input(), centreOf(u("#Menu1 > li:first-child > a")));
+  const QPoint at = centreOf(u("#Menu1 > li:first-child > a"));
+  QTest::mouseMove(input(), at);
   EXPECT_TRUE(waitFor([&] { return js(display).toString() == u("block"); }, kWaitMs));
 
-  // Full-screen mode: the white backdrop covers the screen, the main window
-  // has no frame and is centred, the splash is gone.
+  // Full-screen mode: the main window has no frame and fills the screen; the
+  // white backdrop, which on a screen smaller than the skin would show
+  // around it with its footer at the bottom, is off the screen; the splash
+  // is gone.
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  EXPECT_EQ(backdrop().geometry(), screen);
+  ASSERT_EQ(screen, QRect(0, 0, 1366, 768));
+  EXPECT_EQ(backdrop().y(), -5000);
   EXPECT_EQ(backdrop().palette().color(QPalette::Window), QColor(Qt::white));
+  backdrop().resize(1000, 700);
   EXPECT_EQ(backdrop().findChild<QLabel*>(u("footerLabel"))->geometry(),
-            QRect(0, screen.height() - 13, screen.width(), 13));
+            QRect(0, 700 - 13, 1000, 13));
   EXPECT_TRUE(captionRemoved(&main()));
-  EXPECT_EQ(main().pos(), centredTopLeft(screen.size(), main().size()));
-  EXPECT_EQ(main().size(), QSize(1000, 648));
+  EXPECT_EQ(main().geometry(), screen);
   EXPECT_EQ(main().windowTitle(), u("زلوران"));
   EXPECT_EQ(main().windowModality(), Qt::ApplicationModal);
   for (QWidget* w : QApplication::topLevelWidgets()) {
     EXPECT_FALSE(w->objectName() == u("splashScreen") && w->isVisible());
   }
 
-  // The controls where the layout puts them, with hint, pointer and direction.
+  // The controls where the layout puts them on a screen 366 x 120 pixels
+  // larger than the skin: the search bar at the left, its box 183 pixels
+  // wider; the picture buttons at the right; the browser takes the rest.
+  // Each with hint, pointer and direction.
   struct Control {
     const char* name;
     QRect rect;
@@ -307,18 +314,18 @@ TEST_F(WindowTest, StartsFullScreenWithTheStartGroupAndTheMenu) {
     bool rightToLeft;
   };
   for (const Control& c : {
-           Control{"skin", {0, 0, 1000, 648}, true, "", false, false},
-           Control{"minimiseButton", {911, 4, 23, 23}, true, "کوچک کردن برنامه", true, false},
-           Control{"fullScreenButton", {941, 10, 23, 22}, true, "نمايش تمام صفحه", true, false},
-           Control{"exitButton", {969, 20, 23, 22}, true, "خروج از برنامه", true, false},
-           Control{"searchEdit", {234, 151, 76, 21}, true, "", false, true},
+           Control{"skin", {0, 0, 1366, 768}, true, "", false, false},
+           Control{"minimiseButton", {1277, 4, 23, 23}, true, "کوچک کردن برنامه", true, false},
+           Control{"fullScreenButton", {1307, 10, 23, 22}, true, "نمايش تمام صفحه", true, false},
+           Control{"exitButton", {1335, 20, 23, 22}, true, "خروج از برنامه", true, false},
+           Control{"searchEdit", {234, 151, 259, 21}, true, "", false, true},
            Control{"groupCombo", {79, 151, 151, 22}, true, "", false, true},
            Control{"exactCheck", {60, 154, 13, 17}, true, "", false, true},
            Control{"exactLabel", {31, 155, 26, 14}, true, "", false, true},
            Control{"searchButton", {3, 153, 19, 18}, true, "جستجو", true, false},
-           Control{"view", {1, 176, 998, 454}, true, nullptr, false, false},
-           Control{"backButton", {968, 150, 23, 22}, true, "صفحه قبل", true, false},
-           Control{"forwardButton", {941, 150, 23, 22}, true, "صفحه بعد", true, false},
+           Control{"view", {1, 176, 1364, 574}, true, nullptr, false, false},
+           Control{"backButton", {1334, 150, 23, 22}, true, "صفحه قبل", true, false},
+           Control{"forwardButton", {1307, 150, 23, 22}, true, "صفحه بعد", true, false},
        }) {
     auto* w = main().findChild<QWidget*>(u(c.name));
     ASSERT_NE(w, nullptr) << c.name;
@@ -602,7 +609,7 @@ TEST_F(WindowTest, KeysFindGoFullScreenAndCloseTheMenus) {
   EXPECT_EQ(backdrop().y(), -5000);
   QTest::keyClick(input(), Qt::Key_F11);
   EXPECT_TRUE(captionRemoved(&main()));
-  EXPECT_EQ(backdrop().geometry(), QGuiApplication::primaryScreen()->geometry());
+  EXPECT_EQ(main().geometry(), QGuiApplication::primaryScreen()->geometry());
 
   // A fly-out opened by the pointer closes with Esc.
   const QString display =
@@ -1219,7 +1226,11 @@ TEST_F(WindowTest, PagesShownInPlaceHaveTheAddressesALoadWouldGive) {
   }
 }
 
-TEST_F(WindowTest, WindowModeAndBackAndMinimise) {
+// Window mode: a normal window with its caption, as large as the person
+// makes it but no smaller than the skin, which then shows as drawn; its place
+// kept across full screen and restarts. Minimised and restored, the windows
+// come back in the mode they were in.
+TEST_F(WindowTest, WindowModeResizesRemembersItsPlaceAndMinimiseKeepsTheMode) {
   makeDataFolder();
   start();
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -1229,20 +1240,67 @@ TEST_F(WindowTest, WindowModeAndBackAndMinimise) {
   EXPECT_EQ(backdrop().size(), QSize(0, 0));
   EXPECT_FALSE(captionRemoved(&main()));
   EXPECT_TRUE(main().isVisible());
+  EXPECT_EQ(main().windowState(), Qt::WindowNoState);
+  EXPECT_EQ(main().size(), QSize(1000, 648));
+  EXPECT_EQ(main().minimumSize(), QSize(1000, 648));
+  EXPECT_GT(main().maximumWidth(), screen.width());
+  // At the skin's size everything is where the skin draws it.
+  QPixmap drawn(u(":/artwork/skin.jpg"));
+  EXPECT_EQ(control<QLabel>("skin")->pixmap().toImage(), drawn.toImage());
+  EXPECT_EQ(control<QWidget>("searchEdit")->geometry(), QRect(234, 151, 76, 21));
+  EXPECT_EQ(control<QWidget>("backButton")->geometry(), QRect(968, 150, 23, 22));
+  EXPECT_EQ(view().geometry(), QRect(1, 176, 998, 454));
 
-  main().move(30, 40);
+  // Larger: the header keeps both its ends, its stars go on in step, the
+  // search box grows, the browser takes the rest.
+  main().setGeometry(30, 40, 1300, 700);
+  EXPECT_EQ(main().geometry(), QRect(30, 40, 1300, 700));
+  const QImage skin = control<QLabel>("skin")->pixmap().toImage();
+  ASSERT_EQ(skin.size(), QSize(1300, 700));
+  const QImage original = drawn.toImage();
+  EXPECT_EQ(skin.copy(300, 0, 1000, 140), original.copy(0, 0, 1000, 140));
+  // The drawn header starts 300 pixels in: 300 = 4 x 80 - 20.
+  EXPECT_EQ(skin.copy(0, 0, 60, 140), original.copy(20, 0, 60, 140));
+  EXPECT_EQ(skin.copy(0, 682, 1000, 18), original.copy(0, 630, 1000, 18));
+  EXPECT_EQ(control<QWidget>("searchEdit")->geometry(), QRect(234, 151, 226, 21));
+  EXPECT_EQ(control<QWidget>("backButton")->geometry(), QRect(1268, 150, 23, 22));
+  EXPECT_EQ(view().geometry(), QRect(1, 176, 1298, 506));
+  main().resize(600, 400);
+  EXPECT_EQ(main().size(), QSize(1000, 648));
+  main().setGeometry(30, 40, 1300, 700);
+  main().showMaximized();
+  EXPECT_TRUE(waitFor([&] { return main().isMaximized(); }, 5000));
+  main().showNormal();
+  EXPECT_TRUE(waitFor([&] { return main().geometry() == QRect(30, 40, 1300, 700); }, 5000));
+
+  // Full screen again: the main window fills the screen.
   QTest::mouseClick(control<QAbstractButton>("fullScreenButton"), Qt::LeftButton);
-  EXPECT_EQ(backdrop().geometry(), screen);
-  EXPECT_TRUE(backdrop().isVisible());
   EXPECT_TRUE(captionRemoved(&main()));
-  EXPECT_TRUE(main().isVisible());
-  EXPECT_EQ(main().pos(), centredTopLeft(screen.size(), main().frameGeometry().size()));
+  EXPECT_EQ(main().geometry(), screen);
 
+  // Minimised from full screen and restored: full screen again.
   QTest::mouseClick(control<QAbstractButton>("minimiseButton"), Qt::LeftButton);
-  EXPECT_EQ(backdrop().y(), -5000);
-  EXPECT_EQ(backdrop().size(), QSize(0, 0));
-  EXPECT_FALSE(captionRemoved(&main()));
   EXPECT_TRUE(main().isMinimized());
+  EXPECT_EQ(backdrop().y(), -5000);
+  EXPECT_TRUE(captionRemoved(&main()));
+  main().setWindowState(main().windowState() & ~Qt::WindowMinimized);
+  EXPECT_TRUE(waitFor([&] { return main().geometry() == screen; }, 5000));
+  EXPECT_TRUE(captionRemoved(&main()));
+  EXPECT_EQ(main().windowState(), Qt::WindowFullScreen);
+
+  // The window's place is kept for the next run.
+  shell_.reset();
+  start();
+  QTest::mouseClick(control<QAbstractButton>("fullScreenButton"), Qt::LeftButton);
+  EXPECT_EQ(main().geometry(), QRect(30, 40, 1300, 700));
+  // Minimised from window mode and restored: window mode again.
+  QTest::mouseClick(control<QAbstractButton>("minimiseButton"), Qt::LeftButton);
+  EXPECT_TRUE(main().isMinimized());
+  main().setWindowState(main().windowState() & ~Qt::WindowMinimized);
+  pause(100);
+  EXPECT_FALSE(captionRemoved(&main()));
+  EXPECT_EQ(backdrop().y(), -5000);
+  EXPECT_EQ(main().geometry(), QRect(30, 40, 1300, 700));
 }
 
 TEST_F(WindowTest, AFailureInAHandlerShowsTheFixedBoxAndEndsWithStatusOne) {
