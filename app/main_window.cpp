@@ -40,12 +40,12 @@ QPixmap picture(const char* name) {
 void WindowMessageBox::showError(const std::string& text) { box_.showError(uiText(text)); }
 
 MainWindow::MainWindow(const ReaderOptions& options, BackdropWindow& backdrop, ErrorBox& errorBox)
-    // A dialog of the backdrop, so that X marks it transient for it: the
-    // window manager keeps it above the backdrop, and task bars list one of
-    // the two.
-    : QWidget(&backdrop, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                             Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                             Qt::WindowCloseButtonHint),
+    // A window of its own, the one of the program in the task bar (a dialog
+    // transient for the backdrop is listed by none built on libwnck); the
+    // backdrop raises it whenever it is activated.
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       m_backdrop(backdrop),
       m_messageBox(errorBox),
       m_userSettings(QString::fromStdString(options.settingsFile)) {

@@ -22,6 +22,9 @@ struct ReaderOptions {
   // The file of the user's settings (the page zoom); empty means the user's
   // own, UserSettings::defaultFile().
   std::string settingsFile;
+  // Called when the splash is up and the browser engine is about to start;
+  // the tests look at the screen then.
+  std::function<void()> browserStarting;
   // Opens a web or mail address clicked in the page; empty: the desktop's
   // default browser. The tests record instead.
   std::function<void(const std::string& url)> openWebLink;

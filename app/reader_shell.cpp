@@ -6,6 +6,7 @@
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QTimer>
+#include <QWindow>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 #include <functional>
@@ -18,11 +19,13 @@
 #include "app/reader_application.h"
 #include "app/reader_web_view.h"
 #include "app/splash_screen.h"
+#include "app/task_bar.h"
+#include "app/window_modes.h"
 #include "catalog/catalog.h"
-#include "places/catalog_location.h"
 #include "catalog/catalog_settings.h"
-#include "places/page_file.h"
 #include "pages/start_page.h"
+#include "places/catalog_location.h"
+#include "places/page_file.h"
 
 // The pictures are linked in from a static library: register them by hand.
 static void initArtwork() { Q_INIT_RESOURCE(artwork); }
@@ -72,15 +75,28 @@ class QuietWait {
   QEventLoop loop_;
 };
 
+// Shows the splash and waits (a little) until the window system has it on
+// the screen, drawn: the next steps, the browser engine's start above all,
+// hold the thread for a while.
+void showAtOnce(QWidget& splash) {
+  splash.show();
+  QElapsedTimer waited;
+  waited.start();
+  constexpr int kMappingWaitMs = 300;
+  while (!(splash.windowHandle() && splash.windowHandle()->isExposed()) &&
+         waited.elapsed() < kMappingWaitMs) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+  }
+  splash.repaint();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 }  // namespace
 
 ReaderShell::ReaderShell(ReaderApplication& app, const ReaderOptions& options, ErrorBox& errorBox) {
   initArtwork();
   auto splash = std::make_unique<SplashScreen>();
-  splash->show();
-  // Drawn now: the next steps hold the thread for a while.
-  splash->repaint();
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  showAtOnce(*splash);
   QElapsedTimer sinceSplash;
   sinceSplash.start();
   const auto waitLeft = [&] {
@@ -95,6 +111,7 @@ ReaderShell::ReaderShell(ReaderApplication& app, const ReaderOptions& options, E
     pageFile_ = std::make_unique<PrivatePageFile>();
     opening = QtConcurrent::run(prepareCatalogue, settings, pageFile_->path());
 
+    if (options.browserStarting) options.browserStarting();
     mainWindow_ = std::make_unique<MainWindow>(options, *backdrop_, errorBox);
     backdrop_->setMainWindow(mainWindow_.get());
 
@@ -169,8 +186,16 @@ bool ReaderShell::failed() const {
 }
 
 void ReaderShell::show() {
+  // Where the main window fills the screen nothing of the backdrop shows:
+  // it goes where window mode keeps it, so that no white frame comes before
+  // the start page.
+  if (WindowModes::fillsScreen()) unmapBackdrop(*backdrop_);
   backdrop_->show();
+  keepOffTaskBar(*backdrop_);
   backdrop_->activateWindow();
+  // Not only when the window manager activates the backdrop (one may not,
+  // for a window off the screen).
+  backdrop_->showMainWindow();
 }
 
 int startReader(ReaderApplication& app, ReaderOptions options, const std::string& catalogueArgument,

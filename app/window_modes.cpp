@@ -44,9 +44,9 @@ void WindowModes::coverScreen() {
   backdrop_->show();
 }
 
-void WindowModes::unmapBackdrop() {
-  backdrop_->move(backdrop_->x(), -5000);
-  backdrop_->resize(0, 0);
+void unmapBackdrop(QWidget& backdrop) {
+  backdrop.move(backdrop.x(), -5000);
+  backdrop.resize(0, 0);
 }
 
 bool WindowModes::fillsScreen() {
@@ -58,7 +58,7 @@ void WindowModes::enterFullScreen() {
   setCaptionRemoved(main_, true);
   if (fillsScreen()) {
     // Nothing of the backdrop would show.
-    unmapBackdrop();
+    unmapBackdrop(*backdrop_);
     main_->setGeometry(QGuiApplication::primaryScreen()->geometry());
     main_->setWindowState(Qt::WindowFullScreen);
   } else if (const auto topLeft = centredOnPrimaryScreen(kSkinSize)) {
@@ -74,7 +74,7 @@ void WindowModes::enterFullScreen() {
 }
 
 void WindowModes::enterWindow() {
-  unmapBackdrop();
+  unmapBackdrop(*backdrop_);
   setCaptionRemoved(main_, false);
   main_->setWindowState(Qt::WindowNoState);
   if (!main_->restoreGeometry(settings_.windowPlace())) {
@@ -92,7 +92,7 @@ void WindowModes::rememberPlace() {
 
 void WindowModes::minimise(const QWidget* keep) {
   rememberPlace();
-  unmapBackdrop();
+  unmapBackdrop(*backdrop_);
   for (QWidget* window : QApplication::topLevelWidgets()) {
     if (window->isVisible() && window->isWindow() && window != keep && window != backdrop_) {
       window->showMinimized();

@@ -9,6 +9,10 @@ namespace zelvaran {
 
 class UserSettings;
 
+// Takes the backdrop off the screen (0 x 0, far above it), as window mode has
+// it.
+void unmapBackdrop(QWidget& backdrop);
+
 // The two modes of the reader's windows. Full screen: the main window fills
 // the screen without its caption (on a screen smaller than the skin it keeps
 // the skin's size, centred on the backdrop, which covers the screen). Window: the
@@ -23,6 +27,8 @@ class WindowModes : public QObject {
   WindowModes(QWidget& mainWindow, QWidget& backdrop, UserSettings& settings);
 
   bool fullScreen() const { return fullScreen_; }
+  // The screen is at least as large as the skin: full screen fills it.
+  static bool fillsScreen();
   // Puts the windows in the mode they are in (full screen at the start).
   void apply();
   void toggle();
@@ -37,11 +43,9 @@ class WindowModes : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  static bool fillsScreen();
   void enterFullScreen();
   void enterWindow();
   void coverScreen();
-  void unmapBackdrop();
 
   QPointer<QWidget> main_;
   QPointer<QWidget> backdrop_;

@@ -39,9 +39,6 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#ifdef ZELVARAN_TEST_XCB
-#include <xcb/xcb.h>
-#endif
 
 #include "app/backdrop_window.h"
 #include "app/caption_switch.h"
@@ -54,6 +51,7 @@
 #include "app/reader_scheme.h"
 #include "app/reader_shell.h"
 #include "tests/app/window_test_support.h"
+#include "tests/app/x11_windows.h"
 #include "tests/support/test_catalog.h"
 #include "text/codec.h"
 
@@ -67,35 +65,6 @@ using window_test::u;
 using window_test::waitFor;
 
 ReaderApplication* app = nullptr;
-
-// The client windows in the window manager's stacking order, bottom first;
-// empty without X or without a window manager that publishes it.
-std::vector<WId> clientStackingOrder() {
-  std::vector<WId> order;
-#ifdef ZELVARAN_TEST_XCB
-  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection()) {
-    return order;
-  }
-  xcb_connection_t* c = x11->connection();
-  const char name[] = "_NET_CLIENT_LIST_STACKING";
-  xcb_intern_atom_reply_t* atom =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
-  if (!atom) return order;
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-  if (atom->atom != XCB_NONE) {
-    xcb_get_property_reply_t* list = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 4096), nullptr);
-    if (list) {
-      const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(list));
-      order.assign(ids, ids + xcb_get_property_value_length(list) / sizeof(xcb_window_t));
-      std::free(list);
-    }
-  }
-  std::free(atom);
-#endif
-  return order;
-}
 
 // Records what the error box would show, and whether the splash was up then;
 // modal, it also shows a real message box and waits until it is closed.
@@ -1046,6 +1015,27 @@ TEST_F(WindowTest, LogsAreQuietUntilARuleAsksForThem) {
                                        u("zelvaran.app.window"), u("zelvaran.core")}));
 }
 
+// The splash is on the screen, drawn, before the browser engine starts (which
+// holds the thread for a second or two) and while the catalogue opens.
+TEST_F(WindowTest, TheSplashShowsBeforeTheBrowserEngineStarts) {
+  makeDataFolder();
+  bool splashOnScreen = false;
+  ReaderOptions o = options();
+  o.browserStarting = [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->objectName() == u("splashScreen") && w->isVisible() && w->windowHandle() &&
+          w->windowHandle()->isExposed()) {
+        splashOnScreen = true;
+      }
+    }
+    // No browser view yet.
+    for (QWidget* w : QApplication::allWidgets()) EXPECT_NE(w->objectName(), u("view"));
+  };
+  shell_ = std::make_unique<ReaderShell>(*app, o, box_);
+  EXPECT_TRUE(splashOnScreen);
+  showStarted();
+}
+
 TEST_F(WindowTest, TheCatalogueOpensAndThePageLoadsWhileTheSplashShows) {
   makeDataFolder();
   // What the windows look like at every turn of the event loop during the
@@ -1354,41 +1344,67 @@ TEST_F(WindowTest, ClosingTheMainWindowEndsTheProgramInEveryMode) {
   }
 }
 
-TEST_F(WindowTest, TheMainWindowStaysAboveItsBackdrop) {
+// The program has one task-bar entry, the main window, by libwnck's rule and
+// the window manager's client list, in both modes and after minimise and
+// restore; a click on the backdrop leaves the main window above it. Under X
+// with a window manager (tests/app/run-under-window-manager.sh, the ctest WindowManagerTest);
+// elsewhere the windows' own side of it.
+TEST_F(WindowTest, OneTaskBarEntryAndTheReaderStaysAboveItsBackdrop) {
   makeDataFolder();
   start();
-  // A transient child of the backdrop: the window manager stacks it above its
-  // parent and gives the two one task-bar entry.
+  // A window of its own, not a dialog transient for the backdrop.
   ASSERT_NE(main().windowHandle(), nullptr);
-  EXPECT_EQ(main().windowHandle()->transientParent(), backdrop().windowHandle());
-  // What a click on the backdrop does: the window manager raises and
-  // activates it.
-  backdrop().raise();
-  backdrop().activateWindow();
-  QTest::mouseClick(&backdrop(), Qt::LeftButton, {}, QPoint(5, 5));
-  // The keyboard goes back to the main window.
-  EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == &main(); }, 5000));
-  pause(300);
-  EXPECT_TRUE(main().isVisible());
-  const std::vector<WId> stack = clientStackingOrder();
-  if (!stack.empty()) {  // under X with a window manager
-    const auto at = [&](WId id) {
-      return std::find(stack.begin(), stack.end(), id) - stack.begin();
-    };
-    EXPECT_GT(at(main().winId()), at(backdrop().winId()));
-  }
-  // In window mode too.
+  EXPECT_EQ(main().windowHandle()->transientParent(), nullptr);
+  EXPECT_EQ(main().windowType(), Qt::Window);
+  const bool underWindowManager = !window_test::clientWindows().empty();
+  const auto clickBackdrop = [&] {
+    // What a click on the backdrop does: the window manager raises and
+    // activates it.
+    backdrop().raise();
+    backdrop().activateWindow();
+    QTest::mouseClick(&backdrop(), Qt::LeftButton, {}, QPoint(5, 5));
+    // The keyboard goes back to the main window, which stays above.
+    EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == &main(); }, 5000));
+    pause(300);
+    EXPECT_TRUE(main().isVisible());
+    // Where the main window fills the screen the backdrop, 0 x 0, is not
+    // mapped at all.
+    const std::vector<WId> stack = window_test::clientWindows(true);
+    const auto at = [&](WId id) { return std::find(stack.begin(), stack.end(), id); };
+    if (at(backdrop().winId()) != stack.end()) {
+      EXPECT_GT(at(main().winId()), at(backdrop().winId()));
+    }
+  };
+  const auto oneEntry = [&](const char* when) {
+    if (!underWindowManager) return;
+    pause(300);
+    const std::vector<WId> clients = window_test::clientWindows();
+    EXPECT_NE(std::find(clients.begin(), clients.end(), main().winId()), clients.end()) << when;
+    EXPECT_EQ(window_test::taskBarEntries(), std::vector<WId>{main().winId()}) << when;
+  };
+  const auto minimiseAndRestore = [&] {
+    QTest::mouseClick(control<QAbstractButton>("minimiseButton"), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return main().isMinimized(); }, 5000));
+    oneEntry("minimised");
+    main().setWindowState(main().windowState() & ~Qt::WindowMinimized);
+    main().show();
+    main().activateWindow();
+    EXPECT_TRUE(waitFor([&] { return !main().isMinimized() && main().isActiveWindow(); }, 5000));
+  };
+
+  oneEntry("full screen");
+  clickBackdrop();
+  minimiseAndRestore();
+  EXPECT_TRUE(captionRemoved(&main()));
+  EXPECT_EQ(main().geometry(), QGuiApplication::primaryScreen()->geometry());
+  oneEntry("full screen, restored");
+
   QTest::mouseClick(control<QAbstractButton>("fullScreenButton"), Qt::LeftButton);
-  QTest::mouseClick(control<QAbstractButton>("fullScreenButton"), Qt::LeftButton);
-  backdrop().raise();
-  pause(300);
-  const std::vector<WId> again = clientStackingOrder();
-  if (!again.empty()) {
-    const auto at = [&](WId id) {
-      return std::find(again.begin(), again.end(), id) - again.begin();
-    };
-    EXPECT_GT(at(main().winId()), at(backdrop().winId()));
-  }
+  oneEntry("window mode");
+  clickBackdrop();
+  minimiseAndRestore();
+  EXPECT_FALSE(captionRemoved(&main()));
+  oneEntry("window mode, restored");
 }
 
 // The windows may go while a page shown in place, or an element change,
