@@ -168,6 +168,7 @@ void MainWindow::installInputFilter() {
   handlers.searchKeyReleased = [this](int key) {
     readerStep([key](Reader& reader) { reader.onSearchKeyReleased(key); });
   };
+  handlers.shiftedKey = [this](ReaderAction action) { m_actions->trigger(action); };
   handlers.gesture = [this](PointerGesture gesture) {
     if (const auto action = actionForGesture(gesture)) m_actions->trigger(*action);
   };

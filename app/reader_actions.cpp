@@ -83,6 +83,14 @@ std::optional<ReaderAction> actionForGesture(PointerGesture gesture) {
   return std::nullopt;
 }
 
+std::optional<ReaderAction> actionForExactKey(QKeyCombination key) {
+  const QKeySequence pressed(key);
+  for (const ReaderActionEntry& entry : readerActionTable()) {
+    if (entry.keys.contains(pressed)) return entry.action;
+  }
+  return std::nullopt;
+}
+
 ReaderActions::ReaderActions(QWidget& window, std::function<void(ReaderAction)> perform) {
   for (const ReaderActionEntry& entry : readerActionTable()) {
     auto* action = new QAction(entry.text, &window);

@@ -1,5 +1,8 @@
 #include "app/reader_shell.h"
 
+#include <time.h>
+#include <unistd.h>
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -75,6 +78,21 @@ class QuietWait {
   QEventLoop loop_;
 };
 
+// How long ago the process started, from the kernel's clock of it.
+qint64 processAgeMs() {
+  QFile stat(QStringLiteral("/proc/self/stat"));
+  if (!stat.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray text = stat.readAll();
+  // The 22nd field, after the name in parentheses: the start in clock ticks
+  // since boot.
+  const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+  if (fields.size() < 20) return -1;
+  const double started = fields[19].toDouble() / double(sysconf(_SC_CLK_TCK));
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  return qint64((double(now.tv_sec) + double(now.tv_nsec) / 1e9 - started) * 1000);
+}
+
 // Shows the splash and waits (a little) until the window system has it on
 // the screen, drawn: the next steps, the browser engine's start above all,
 // hold the thread for a while.
@@ -89,6 +107,7 @@ void showAtOnce(QWidget& splash) {
   }
   splash.repaint();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  qCDebug(lcStart) << "splash on the screen" << processAgeMs() << "ms after the start";
 }
 
 }  // namespace
