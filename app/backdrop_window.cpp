@@ -8,6 +8,7 @@
 #include "app/error_box.h"
 #include "app/main_window.h"
 #include "app/reader_application.h"
+#include "app/task_bar.h"
 
 namespace zelvaran {
 
@@ -17,11 +18,12 @@ BackdropWindow::BackdropWindow(ReaderApplication& app, ErrorBox& errorBox)
       app_(app),
       errorBox_(errorBox) {
   setObjectName(QStringLiteral("backdrop"));
-  setWindowTitle(QStringLiteral("Zelvaran"));
+  setWindowTitle(uiText("زلوران"));
 
   app_.setExceptionHandler([this](std::exception_ptr failure) { handleFatalError(failure); });
   if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
   setCaptionRemoved(this, true);
+  keepOffTaskBar(*this);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, Qt::white);
   setPalette(palette);
@@ -47,8 +49,10 @@ void BackdropWindow::showMainWindow() {
   if (!mainWindow_->isVisible()) {
     mainWindow_->showModal();
   } else {
-    // A click on the backdrop activates it, but the modal main window is
-    // where the keyboard belongs (and the only window that takes Alt+F4).
+    // A click on the backdrop activates it (and the window manager raises
+    // it), but the modal main window belongs above it, and the keyboard with
+    // it (the only window that takes Alt+F4).
+    mainWindow_->raise();
     mainWindow_->activateWindow();
   }
 }

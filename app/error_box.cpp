@@ -9,9 +9,12 @@
 namespace zelvaran {
 
 void QtErrorBox::showError(const QString& text, const QString& details) {
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok,
+  QMessageBox box(QMessageBox::Critical, uiText("خطا"), text, QMessageBox::Ok,
                   QApplication::activeWindow());
-  if (!details.isEmpty()) box.setDetailedText(details);
+  box.setObjectName(QStringLiteral("errorBox"));
+  // The cause (the file and the reason) as the box's second line, where a
+  // person sees it and can report it.
+  if (!details.isEmpty()) box.setInformativeText(details);
   // Both texts it shows are Persian: lay the box out right to left.
   box.setLayoutDirection(Qt::RightToLeft);
   box.exec();

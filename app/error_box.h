@@ -6,12 +6,13 @@
 
 namespace zelvaran {
 
-// A modal error box: error icon, title "Error", one OK button. Behind an
-// interface so that tests can read what would have been shown.
+// A modal error box: error icon, a Persian title, one OK button (Persian with
+// Qt's translation). Behind an interface so that tests can read what would
+// have been shown.
 class ErrorBox {
  public:
   virtual ~ErrorBox() = default;
-  // details, when given, goes into the box's details area.
+  // details, when given, is shown under the text.
   virtual void showError(const QString& text, const QString& details = {}) = 0;
 };
 

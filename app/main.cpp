@@ -9,6 +9,7 @@
 
 #include "app/command_line.h"
 #include "app/error_box.h"
+#include "app/persian_translation.h"
 #include "app/reader_application.h"
 #include "app/reader_shell.h"
 #include "places/catalog_location.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
 
   zelvaran::ReaderApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Zelvaran"));
+  zelvaran::installPersianTranslation(app);
   app.setDesktopFileName(QStringLiteral("org.example.zelvaran"));
   app.setWindowIcon(QIcon(QStringLiteral(":/artwork/icon.png")));
   app.setQuitOnLastWindowClosed(false);

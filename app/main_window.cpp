@@ -1,24 +1,22 @@
 #include "app/main_window.h"
 
-#include <QAbstractItemView>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QStandardItemModel>
-#include <QStyledItemDelegate>
 #include <utility>
 
 #include "app/app_logging.h"
 #include "app/backdrop_window.h"
 #include "app/caption_switch.h"
-#include "app/centring.h"
 #include "app/error_box.h"
 #include "app/page_printer.h"
 #include "app/page_zoom.h"
 #include "app/reader_application.h"
 #include "app/reading_controls.h"
+#include "app/reading_style_controls.h"
+#include "app/skin_layout.h"
 #include "app/web_containment.h"
 #include "app/window_input_filter.h"
 #include "app/window_modes.h"
@@ -43,20 +41,22 @@ QPixmap picture(const char* name) {
 void WindowMessageBox::showError(const std::string& text) { box_.showError(uiText(text)); }
 
 MainWindow::MainWindow(const ReaderOptions& options, BackdropWindow& backdrop, ErrorBox& errorBox)
-    // A dialog of the backdrop, so that X marks it transient for it: the
-    // window manager keeps it above the backdrop, and task bars list one of
-    // the two.
-    : QWidget(&backdrop, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                             Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                             Qt::WindowCloseButtonHint),
+    // A window of its own, the one of the program in the task bar (a dialog
+    // transient for the backdrop is listed by none built on libwnck); the
+    // backdrop raises it whenever it is activated.
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       m_backdrop(backdrop),
       m_messageBox(errorBox),
       m_userSettings(QString::fromStdString(options.settingsFile)),
       m_readingStoreFile(options.readingStoreFile) {
   setObjectName(QStringLiteral("mainWindow"));
-  setWindowTitle(QStringLiteral("Zelvaran"));
+  setWindowTitle(uiText("زلوران"));
   setWindowIcon(QIcon(QStringLiteral(":/artwork/icon.png")));
-  setFixedSize(1000, 648);
+  // The skin's size is the least; larger, the skin stretches.
+  setMinimumSize(kSkinSize);
+  resize(kSkinSize);
   setFont(tahoma(12));
 
   buildSkinAndTitleButtons();
@@ -64,8 +64,10 @@ MainWindow::MainWindow(const ReaderOptions& options, BackdropWindow& backdrop, E
   buildView(options);
   buildHistoryButtons();
   buildActionsAndPageMenu();
+  placeControlsOnSkin();
   orderTabChain();
   setCaptionRemoved(this, true);
+  m_modes = new WindowModes(*this, backdrop, m_userSettings);
 
   m_renderTimer = std::make_unique<QtOneShotTimer>(options.renderDelayMs, [this] {
     readerStep([](Reader& reader) { reader.onRenderTimer(); });
@@ -79,6 +81,7 @@ void MainWindow::buildSkinAndTitleButtons() {
   m_skin->setObjectName(QStringLiteral("skin"));
   m_skin->setGeometry(0, 0, 1000, 648);
   m_skin->setPixmap(picture("skin.jpg"));
+  m_skinFrame = std::make_unique<SkinFrame>(m_skin, picture("skin.jpg"));
   m_skin->setAccessibleName(uiText("زلوران"));
 
   m_minimiseButton = new ImageButton(QStringLiteral("minimiseButton"), picture("minimise.jpg"),
@@ -90,58 +93,13 @@ void MainWindow::buildSkinAndTitleButtons() {
                                  {969, 20, 23, 22}, uiText("خروج از برنامه"), this);
 }
 
-void MainWindow::buildSearchBar() {
-  m_searchEdit = new QLineEdit(this);
-  m_searchEdit->setObjectName(QStringLiteral("searchEdit"));
-  m_searchEdit->setGeometry(234, 151, 76, 21);
-  m_searchEdit->setLayoutDirection(Qt::RightToLeft);
-  m_searchEdit->setAccessibleName(uiText("عبارت جستجو"));
-  m_searchEdit->setFont(tahoma(11));
-
-  m_groupCombo = new QComboBox(this);
-  m_groupCombo->setObjectName(QStringLiteral("groupCombo"));
-  m_groupCombo->setGeometry(79, 151, 151, 22);
-  m_groupCombo->setLayoutDirection(Qt::RightToLeft);
-  m_groupCombo->setAccessibleName(uiText("گروه جستجو"));
-  // The list pops up as a window of its own, which would be left to right,
-  // and the style's menu-like rows would put the names at the left whatever
-  // their alignment: plain rows, right to left.
-  m_groupCombo->setItemDelegate(new QStyledItemDelegate(m_groupCombo));
-  m_groupCombo->view()->setLayoutDirection(Qt::RightToLeft);
-  if (QWidget* popup = m_groupCombo->view()->window()) popup->setLayoutDirection(Qt::RightToLeft);
-  m_groupCombo->setEditable(false);
-
-  m_exactCheck = new QCheckBox(this);
-  m_exactCheck->setObjectName(QStringLiteral("exactCheck"));
-  m_exactCheck->setGeometry(60, 154, 13, 17);
-  m_exactCheck->setLayoutDirection(Qt::RightToLeft);
-  m_exactCheck->setAccessibleName(uiText("جستجوي دقيق"));
-  QPalette white = m_exactCheck->palette();
-  white.setColor(QPalette::Window, Qt::white);
-  m_exactCheck->setPalette(white);
-  m_exactCheck->setAutoFillBackground(true);
-
-  m_exactLabel = new QLabel(uiText("دقيق"), this);
-  m_exactLabel->setObjectName(QStringLiteral("exactLabel"));
-  m_exactLabel->setGeometry(31, 155, 26, 14);
-  m_exactLabel->setLayoutDirection(Qt::RightToLeft);
-  // It names the check box, and a click on it ticks the box (WindowInputFilter).
-  m_exactLabel->setBuddy(m_exactCheck);
-  m_exactLabel->setFont(tahoma(12));
-  QPalette black = m_exactLabel->palette();
-  black.setColor(QPalette::WindowText, Qt::black);
-  m_exactLabel->setPalette(black);
-
-  m_searchButton = new ImageButton(QStringLiteral("searchButton"), picture("search.jpg"),
-                                   {3, 153, 19, 18}, uiText("جستجو"), this);
-}
-
 void MainWindow::buildView(const ReaderOptions& options) {
   m_view = new ReaderWebView(this);
   m_view->setObjectName(QStringLiteral("view"));
   m_view->setGeometry(1, 176, 998, 454);
   m_view->setAccessibleName(uiText("متن صفحه"));
   m_view->setZoomFactor(m_userSettings.zoom());
+  m_reading = new ReadingStyleControls(*m_view, m_userSettings, this);
   if (options.openWebLink) {
     m_view->containment().setWebLinkOpener([open = options.openWebLink](const QUrl& url) {
       open(url.toString(QUrl::FullyEncoded).toStdString());
@@ -172,6 +130,30 @@ void MainWindow::buildActionsAndPageMenu() {
   m_readingControls =
       new ReadingControls(*this, *m_view, *m_actions, *m_contextMenu,
                           [this](const std::function<void(Reader&)>& step) { readerStep(step); });
+  m_contextMenu->setLayoutDirection(Qt::RightToLeft);
+  m_contextMenu->addMenu(m_reading->makeFaceMenu(m_contextMenu));
+}
+
+void MainWindow::placeControlsOnSkin() {
+  // The search bar stays at the left where the skin draws it, its box
+  // growing; the picture buttons stay at the right; the browser takes the rest.
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{m_searchButton, m_exactLabel, m_exactCheck, m_groupCombo}) {
+    m_skinFrame->add(control, SkinAnchor::Left);
+  }
+  m_skinFrame->add(m_searchEdit, SkinAnchor::SearchBox);
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           m_minimiseButton, m_fullScreenButton, m_exitButton, m_backButton, m_forwardButton,
+           m_reading->largerButton(), m_reading->smallerButton(),
+           m_readingControls->bookmarkButton(), m_readingControls->bookmarksButton()}) {
+    m_skinFrame->add(control, SkinAnchor::Right);
+  }
+  m_skinFrame->add(m_view, SkinAnchor::Body);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  m_skinFrame->layOut(size());
+  QWidget::resizeEvent(event);
 }
 
 void MainWindow::connectControls() {
@@ -192,6 +174,7 @@ void MainWindow::installInputFilter() {
   handlers.searchKeyReleased = [this](int key) {
     readerStep([key](Reader& reader) { reader.onSearchKeyReleased(key); });
   };
+  handlers.shiftedKey = [this](ReaderAction action) { m_actions->trigger(action); };
   handlers.gesture = [this](PointerGesture gesture) {
     if (const auto action = actionForGesture(gesture)) m_actions->trigger(*action);
   };
@@ -221,6 +204,10 @@ void MainWindow::perform(ReaderAction action) {
       return zoomOut();
     case ReaderAction::ResetZoom:
       return resetZoom();
+    case ReaderAction::LargerText:
+      return m_reading->largerText();
+    case ReaderAction::SmallerText:
+      return m_reading->smallerText();
     case ReaderAction::Copy:
       return copySelection();
     case ReaderAction::Print:
@@ -277,7 +264,7 @@ void MainWindow::showModal() {
   setWindowModality(Qt::ApplicationModal);
   if (!m_shownBefore) {
     m_shownBefore = true;
-    if (const auto topLeft = centredOnPrimaryScreen(size())) move(*topLeft);
+    m_modes->apply();
   }
   show();
   raise();
@@ -299,6 +286,8 @@ void MainWindow::orderTabChain() {
                             m_forwardButton,
                             m_readingControls->bookmarkButton(),
                             m_readingControls->bookmarksButton(),
+                            m_reading->largerButton(),
+                            m_reading->smallerButton(),
                             m_minimiseButton,
                             m_fullScreenButton,
                             m_exitButton,
@@ -350,25 +339,6 @@ void MainWindow::closePageMenus() {
       QStringLiteral("if (typeof c_closeMenus === 'function') c_closeMenus();"));
 }
 
-void MainWindow::fillGroupCombo() {
-  const SearchBar& bar = m_reader->searchBar();
-  const QSignalBlocker blockNames(m_groupCombo);
-  m_groupCombo->clear();
-  // Each entry carries the id of the group whose sub-tree it searches.
-  for (const SearchGroupChoice& group : bar.groups) {
-    m_groupCombo->addItem(uiText(group.name), group.groupId);
-  }
-  // Rows 14 pixels high in the drop-down list, their names at the right.
-  if (auto* model = qobject_cast<QStandardItemModel*>(m_groupCombo->model())) {
-    for (int row = 0; row < model->rowCount(); ++row) {
-      model->item(row)->setSizeHint(QSize(-1, 14));
-      model->item(row)->setTextAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);
-    }
-  }
-  m_groupCombo->setCurrentIndex(bar.selectedIndex);
-  m_groupListVersion = bar.listVersion;
-}
-
 void MainWindow::exitReader() {
   // Where the page was scrolled to, for the next run to continue at.
   m_readingControls->recordScrollPosition();
@@ -379,12 +349,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // However it is closed (its title bar, Alt+F4, the window manager), the
   // program ends: nothing would bring a closed main window back.
   event->accept();
+  m_modes->rememberPlace();
   exitReader();
 }
 
-void MainWindow::toggleFullScreen() { toggleFullScreenMode(*this, m_backdrop); }
+void MainWindow::toggleFullScreen() { m_modes->toggle(); }
 
-void MainWindow::minimise() { minimiseWindows(*this, m_backdrop, m_contextMenu); }
+void MainWindow::minimise() { m_modes->minimise(m_contextMenu); }
 
 void MainWindow::copySelection() {
   // There is no per-thread input language on Linux to switch to Persian before

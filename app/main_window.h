@@ -25,6 +25,9 @@ class ErrorBox;
 class BackdropWindow;
 class PagePrinter;
 class ReadingControls;
+class ReadingStyleControls;
+class SkinFrame;
+class WindowModes;
 class WindowInputFilter;
 
 // The reader's message box on the window's error box.
@@ -78,10 +81,12 @@ class MainWindow : public QWidget {
   void closePageMenus();
 
   Reader& reader() { return *m_reader; }
+  ReadingStyleControls& reading() { return *m_reading; }
   ReaderWebView& view() { return *m_view; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // The set-up steps of the constructor, in the order the controls stack.
@@ -90,6 +95,7 @@ class MainWindow : public QWidget {
   void buildView(const ReaderOptions& options);
   void buildHistoryButtons();
   void buildActionsAndPageMenu();
+  void placeControlsOnSkin();
   void connectControls();
   void installInputFilter();
 
@@ -103,6 +109,8 @@ class MainWindow : public QWidget {
   void updateHistoryButtons();
 
   QLabel* m_skin;
+  std::unique_ptr<SkinFrame> m_skinFrame;
+  WindowModes* m_modes = nullptr;
   ImageButton* m_minimiseButton;
   ImageButton* m_fullScreenButton;
   ImageButton* m_exitButton;
@@ -117,6 +125,7 @@ class MainWindow : public QWidget {
   std::unique_ptr<ReaderActions> m_actions;
   QMenu* m_contextMenu = nullptr;
   PagePrinter* m_pagePrinter = nullptr;
+  ReadingStyleControls* m_reading = nullptr;
   std::unique_ptr<WindowInputFilter> m_inputFilter;
   ReadingControls* m_readingControls = nullptr;  // a child
 

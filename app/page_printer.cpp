@@ -1,25 +1,27 @@
 #include "app/page_printer.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QStandardPaths>
 #include <QWebEngineView>
 
 #include "app/app_logging.h"
+#include "app/error_box.h"
 
 namespace zelvaran {
 
 PagePrinter::PagePrinter(QWebEngineView& view, QWidget* parent) : QObject(parent), view_(&view) {
-  connect(&view, &QWebEngineView::printFinished, this, [this](bool) { printing_ = false; });
+  setObjectName(QStringLiteral("pagePrinter"));
   connect(&view, &QWebEngineView::pdfPrintingFinished, this, [this](const QString& path, bool ok) {
     qCDebug(lcWindow) << "page saved as PDF" << path << ok;
     if (!ok) {
-      QMessageBox::warning(dialogParent(), QStringLiteral("Zelvaran"),
-                           QStringLiteral("The page could not be saved as ") + path);
+      QMessageBox::warning(dialogParent(), uiText("زلوران"),
+                           uiText("صفحه در این پرونده ذخیره نشد: ") + path);
     }
   });
 }
@@ -30,17 +32,41 @@ QWidget* PagePrinter::dialogParent() const { return qobject_cast<QWidget*>(paren
 
 void PagePrinter::print() {
   if (printing_) return;
-  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  auto* dialog = new QPrintDialog(printer_.get(), dialogParent());
-  dialog->setObjectName(QStringLiteral("printDialog"));
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  connect(dialog, &QDialog::accepted, this, [this] {
-    if (!view_) return;
-    // The printer stays here until the page is printed.
-    printing_ = true;
-    view_->print(printer_.get());
-  });
-  dialog->open();
+  if (!printer_) {
+    // Enough for print on paper; the printer's 1200 dpi made pictures of
+    // tens of megabytes for a page of text.
+    printer_ = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
+    printer_->setResolution(300);
+  }
+  auto* preview = new QPrintPreviewDialog(printer_.get(), dialogParent());
+  preview->setObjectName(QStringLiteral("printPreview"));
+  preview->setAttribute(Qt::WA_DeleteOnClose);
+  preview->setLayoutDirection(Qt::RightToLeft);
+  connect(preview, &QPrintPreviewDialog::paintRequested, this,
+          [this](QPrinter* printer) { printOn(*printer); });
+  preview->open();
+}
+
+void PagePrinter::printOn(QPrinter& printer) {
+  if (!view_) return;
+  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+    view_->printToPdf(printer.outputFileName(), printer.pageLayout());
+    return;
+  }
+  drawOn(printer);
+}
+
+void PagePrinter::drawOn(QPrinter& printer) {
+  // The preview and the printer want the pages drawn before this returns;
+  // the browser draws them in its own time.
+  printing_ = true;
+  QEventLoop drawn;
+  const auto connection =
+      connect(view_, &QWebEngineView::printFinished, &drawn, [&drawn](bool) { drawn.quit(); });
+  view_->print(&printer);
+  drawn.exec(QEventLoop::ExcludeUserInputEvents);
+  disconnect(connection);
+  printing_ = false;
 }
 
 void PagePrinter::saveAsPdf(const QString& pageTitle) {
@@ -48,7 +74,7 @@ void PagePrinter::saveAsPdf(const QString& pageTitle) {
   name.replace(QLatin1Char('/'), QLatin1Char('-'));
   if (name.isEmpty()) name = QStringLiteral("zelvaran");
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  auto* dialog = new QFileDialog(dialogParent(), QStringLiteral("Save as PDF"),
+  auto* dialog = new QFileDialog(dialogParent(), uiText("ذخیره به صورت PDF"),
                                  QDir(folder).filePath(name + QStringLiteral(".pdf")),
                                  QStringLiteral("PDF (*.pdf)"));
   dialog->setObjectName(QStringLiteral("pdfDialog"));

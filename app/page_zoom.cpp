@@ -15,17 +15,21 @@ constexpr double kSame = 1e-6;
 
 }  // namespace
 
-double zoomedIn(double factor) {
-  const auto next = std::find_if(kSteps.begin(), kSteps.end(),
+double stepUp(std::span<const double> steps, double factor) {
+  const auto next = std::find_if(steps.begin(), steps.end(),
                                  [factor](double step) { return step > factor + kSame; });
-  return next == kSteps.end() ? kSteps.back() : *next;
+  return next == steps.end() ? steps.back() : *next;
 }
 
-double zoomedOut(double factor) {
-  const auto next = std::find_if(kSteps.rbegin(), kSteps.rend(),
+double stepDown(std::span<const double> steps, double factor) {
+  const auto next = std::find_if(steps.rbegin(), steps.rend(),
                                  [factor](double step) { return step < factor - kSame; });
-  return next == kSteps.rend() ? kSteps.front() : *next;
+  return next == steps.rend() ? steps.front() : *next;
 }
+
+double zoomedIn(double factor) { return stepUp(kSteps, factor); }
+
+double zoomedOut(double factor) { return stepDown(kSteps, factor); }
 
 double usableZoom(double factor) {
   if (!std::isfinite(factor)) return 1.0;

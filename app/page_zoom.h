@@ -1,6 +1,13 @@
 #pragma once
 
+#include <span>
+
 namespace zelvaran {
+
+// The next of a rising list of steps above or below factor (which need not
+// be a step itself); the ends stay where they are.
+double stepUp(std::span<const double> steps, double factor);
+double stepDown(std::span<const double> steps, double factor);
 
 // The page zoom as a factor, walked in the steps people know from browsers
 // (90 %, 110 %, 125 % …) between 25 % and 500 %, the range Qt WebEngine takes.

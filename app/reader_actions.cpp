@@ -49,34 +49,44 @@ std::vector<ReaderActionEntry> readerActionTable() {
        QStringLiteral("Actual Size"),
        {QKeySequence(Qt::CTRL | Qt::Key_0)},
        {}},
-      {ReaderAction::Copy, "copyAction", QStringLiteral("Copy"), {}, {}, 1},
-      {ReaderAction::Print,
-       "printAction",
-       QStringLiteral("Print\u2026"),
-       {QKeySequence::Print},
+      {ReaderAction::Copy, "copyAction", QString::fromUtf8("رونوشت"), {}, {}, 1},
+      {ReaderAction::Print, "printAction", QString::fromUtf8("چاپ…"), {QKeySequence::Print}, {}, 2},
+      {ReaderAction::SaveAsPdf, "pdfAction", QString::fromUtf8("ذخیره به صورت PDF…"), {}, {}, 2},
+      // The prayer texts alone, apart from the zoom: Shift with the zoom's keys.
+      {ReaderAction::LargerText,
+       "largerTextAction",
+       QString::fromUtf8("درشت‌تر کردن متن دعا"),
+       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus)},
        {},
-       2},
-      {ReaderAction::SaveAsPdf, "pdfAction", QStringLiteral("Save as PDF\u2026"), {}, {}, 2},
+       3},
+      {ReaderAction::SmallerText,
+       "smallerTextAction",
+       QString::fromUtf8("ریزتر کردن متن دعا"),
+       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Minus),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Underscore)},
+       {},
+       3},
       {ReaderAction::BookmarkPage,
        "bookmarkPageAction",
-       QStringLiteral("Bookmark This Page"),
+       QString::fromUtf8("نشانه‌گذاری این صفحه"),
        {QKeySequence(Qt::CTRL | Qt::Key_D)},
        {}},
       {ReaderAction::ShowBookmarks,
        "showBookmarksAction",
-       QStringLiteral("Bookmarks"),
+       QString::fromUtf8("نشانه‌ها"),
        {QKeySequence(Qt::CTRL | Qt::Key_B)},
        {}},
       {ReaderAction::BookmarkPrayer,
        "bookmarkPrayerAction",
-       QStringLiteral("bookmark this prayer"),
+       QString::fromUtf8("نشانه‌گذاری این دعا"),
        {},
        {},
        0,
        true},
       {ReaderAction::CopyPrayer,
        "copyPrayerAction",
-       QStringLiteral("copy prayer"),
+       QString::fromUtf8("رونوشت دعا"),
        {},
        {},
        0,
@@ -93,6 +103,14 @@ std::vector<ReaderActionEntry> readerActionTable() {
 std::optional<ReaderAction> actionForGesture(PointerGesture gesture) {
   for (const ReaderActionEntry& entry : readerActionTable()) {
     if (entry.gestures.contains(gesture)) return entry.action;
+  }
+  return std::nullopt;
+}
+
+std::optional<ReaderAction> actionForExactKey(QKeyCombination key) {
+  const QKeySequence pressed(key);
+  for (const ReaderActionEntry& entry : readerActionTable()) {
+    if (entry.keys.contains(pressed)) return entry.action;
   }
   return std::nullopt;
 }

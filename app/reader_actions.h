@@ -25,6 +25,8 @@ enum class ReaderAction {
   ZoomIn,
   ZoomOut,
   ResetZoom,
+  LargerText,
+  SmallerText,
   Copy,
   Print,
   SaveAsPdf,
@@ -59,6 +61,12 @@ std::vector<ReaderActionEntry> readerActionTable();
 
 // The action a gesture stands for, if any.
 std::optional<ReaderAction> actionForGesture(PointerGesture gesture);
+
+// The action whose keys hold this very combination, Shift and all, if any.
+// Qt also tries a key with Shift as the character it types (Ctrl+Shift+= as
+// Ctrl++, the zoom's key), which would make the prayer text's keys
+// ambiguous; the window takes the exact ones first.
+std::optional<ReaderAction> actionForExactKey(QKeyCombination key);
 
 // The table's actions made on a window: each a QAction of the window with
 // the row's object name, text and keys (active while the window is), which

@@ -25,6 +25,9 @@ struct ReaderOptions {
   // The reading store (last place, bookmarks); empty means the user's own,
   // in $XDG_DATA_HOME/zelvaran/.
   std::string readingStoreFile;
+  // Called when the splash is up and the browser engine is about to start;
+  // the tests look at the screen then.
+  std::function<void()> browserStarting;
   // Opens a web or mail address clicked in the page; empty: the desktop's
   // default browser. The tests record instead.
   std::function<void(const std::string& url)> openWebLink;

@@ -1,11 +1,15 @@
 #include "app/reader_shell.h"
 
+#include <time.h>
+#include <unistd.h>
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QTimer>
+#include <QWindow>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 #include <functional>
@@ -18,6 +22,8 @@
 #include "app/reader_application.h"
 #include "app/reader_web_view.h"
 #include "app/splash_screen.h"
+#include "app/task_bar.h"
+#include "app/window_modes.h"
 #include "catalog/catalog.h"
 #include "catalog/catalog_settings.h"
 #include "pages/start_page.h"
@@ -71,15 +77,44 @@ class QuietWait {
   QEventLoop loop_;
 };
 
+// How long ago the process started, from the kernel's clock of it.
+qint64 processAgeMs() {
+  QFile stat(QStringLiteral("/proc/self/stat"));
+  if (!stat.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray text = stat.readAll();
+  // The 22nd field, after the name in parentheses: the start in clock ticks
+  // since boot.
+  const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+  if (fields.size() < 20) return -1;
+  const double started = fields[19].toDouble() / double(sysconf(_SC_CLK_TCK));
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  return qint64((double(now.tv_sec) + double(now.tv_nsec) / 1e9 - started) * 1000);
+}
+
+// Shows the splash and waits (a little) until the window system has it on
+// the screen, drawn: the next steps, the browser engine's start above all,
+// hold the thread for a while.
+void showAtOnce(QWidget& splash) {
+  splash.show();
+  QElapsedTimer waited;
+  waited.start();
+  constexpr int kMappingWaitMs = 300;
+  while (!(splash.windowHandle() && splash.windowHandle()->isExposed()) &&
+         waited.elapsed() < kMappingWaitMs) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+  }
+  splash.repaint();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  qCDebug(lcStart) << "splash on the screen" << processAgeMs() << "ms after the start";
+}
+
 }  // namespace
 
 ReaderShell::ReaderShell(ReaderApplication& app, const ReaderOptions& options, ErrorBox& errorBox) {
   initArtwork();
   auto splash = std::make_unique<SplashScreen>();
-  splash->show();
-  // Drawn now: the next steps hold the thread for a while.
-  splash->repaint();
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  showAtOnce(*splash);
   QElapsedTimer sinceSplash;
   sinceSplash.start();
   const auto waitLeft = [&] {
@@ -93,6 +128,7 @@ ReaderShell::ReaderShell(ReaderApplication& app, const ReaderOptions& options, E
     pageFile_ = std::make_unique<PrivatePageFile>();
     opening = QtConcurrent::run(prepareCatalogue, places, pageFile_->path());
 
+    if (options.browserStarting) options.browserStarting();
     mainWindow_ = std::make_unique<MainWindow>(options, *backdrop_, errorBox);
     backdrop_->setMainWindow(mainWindow_.get());
 
@@ -167,8 +203,16 @@ bool ReaderShell::failed() const {
 }
 
 void ReaderShell::show() {
+  // Where the main window fills the screen nothing of the backdrop shows:
+  // it goes where window mode keeps it, so that no white frame comes before
+  // the start page.
+  if (WindowModes::fillsScreen()) unmapBackdrop(*backdrop_);
   backdrop_->show();
+  keepOffTaskBar(*backdrop_);
   backdrop_->activateWindow();
+  // Not only when the window manager activates the backdrop (one may not,
+  // for a window off the screen).
+  backdrop_->showMainWindow();
 }
 
 int startReader(ReaderApplication& app, ReaderOptions options, const std::string& catalogueArgument,

@@ -111,6 +111,19 @@ const char kPageStyle[] =
     "  document.adoptedStyleSheets = document.adoptedStyleSheets.concat([sheet]);"
     "})();";
 
+// Sets the reading style sheet of the document, made the first time, to the
+// text a[0]; a constructed sheet, like kPageStyle, and laid over the page's
+// own sheets, so that its rules win over theirs.
+const char kReadingStyle[] =
+    "(function (a) {"
+    "  var sheet = window.__zelvaranReading;"
+    "  if (!sheet) {"
+    "    sheet = window.__zelvaranReading = new CSSStyleSheet();"
+    "    document.adoptedStyleSheets = document.adoptedStyleSheets.concat([sheet]);"
+    "  }"
+    "  sheet.replaceSync(a[0]);"
+    "})(";
+
 }  // namespace
 
 ReaderWebView::ReaderWebView(QWidget* parent)
@@ -237,6 +250,18 @@ void ReaderWebView::showInPlace(const QUrl& url) {
         resetPending_ = true;
         if (pageLoaded_) pageLoaded_();
       });
+}
+
+void ReaderWebView::setReadingStyle(const QString& css) {
+  const QString name = QStringLiteral("zelvaran-reading-style");
+  const QString source =
+      QLatin1String(kReadingStyle) + jsonText(QJsonArray{css}) + QStringLiteral(");");
+  QWebEngineScriptCollection& scripts = page()->scripts();
+  for (const QWebEngineScript& old : scripts.find(name)) scripts.remove(old);
+  QWebEngineScript script = scriptAtDocumentStart(name, "", false);
+  script.setSourceCode(source);
+  scripts.insert(script);
+  page()->runJavaScript(source);
 }
 
 std::string ReaderWebView::currentAddress() const {

@@ -59,6 +59,10 @@ class ReaderWebView : public QWebEngineView, public HtmlView {
   void scrollToTopLeft() override;
   void scrollToElement(std::string_view elementId) override;
   void scrollToPosition(int y) override;
+  // Lays the style sheet css over every page from now on, the one on display
+  // included, as a sheet of the view's own: the page files stay as written.
+  void setReadingStyle(const QString& css);
+
   // The text selected in the page, as UTF-8.
   std::string selectedText() const;
 

@@ -8,6 +8,9 @@ namespace zelvaran {
 namespace {
 
 constexpr char kZoomKey[] = "view/zoom";
+constexpr char kTextScaleKey[] = "view/textSize";
+constexpr char kArabicFaceKey[] = "view/arabicFace";
+constexpr char kWindowPlaceKey[] = "window/place";
 
 }  // namespace
 
@@ -28,6 +31,32 @@ double UserSettings::zoom() const {
 void UserSettings::setZoom(double factor) {
   settings_.setValue(QLatin1String(kZoomKey), factor);
   // Written now: the reader is often ended by closing its window.
+  settings_.sync();
+}
+
+QByteArray UserSettings::windowPlace() const {
+  return settings_.value(QLatin1String(kWindowPlaceKey)).toByteArray();
+}
+
+void UserSettings::setWindowPlace(const QByteArray& place) {
+  settings_.setValue(QLatin1String(kWindowPlaceKey), place);
+  settings_.sync();
+}
+
+ReadingChoice UserSettings::reading() const {
+  ReadingChoice choice;
+  bool ok = false;
+  const double scale = settings_.value(QLatin1String(kTextScaleKey), 1.0).toDouble(&ok);
+  choice.textScale = ok ? usableTextScale(scale) : 1.0;
+  // A face no longer installed gives way to the first that is.
+  const QString face = settings_.value(QLatin1String(kArabicFaceKey)).toString();
+  if (installedArabicFaces().contains(face)) choice.arabicFace = face;
+  return choice;
+}
+
+void UserSettings::setReading(const ReadingChoice& choice) {
+  settings_.setValue(QLatin1String(kTextScaleKey), choice.textScale);
+  settings_.setValue(QLatin1String(kArabicFaceKey), choice.arabicFace);
   settings_.sync();
 }
 

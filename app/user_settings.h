@@ -3,10 +3,13 @@
 #include <QSettings>
 #include <QString>
 
+#include "app/reading_style.h"
+
 namespace zelvaran {
 
-// What the reader keeps of a run for the next one: the page zoom, and nothing
-// else. An INI file, by default $XDG_CONFIG_HOME/zelvaran/zelvaran.conf.
+// What the reader keeps of a run for the next one: the page zoom, the prayer
+// text size and the Arabic face, the window's place in window mode. An INI file, by default
+// $XDG_CONFIG_HOME/zelvaran/zelvaran.conf.
 class UserSettings {
  public:
   // file: where to keep them; empty means the default place.
@@ -16,6 +19,12 @@ class UserSettings {
 
   double zoom() const;  // 1 when none is stored
   void setZoom(double factor);
+  // The main window's place in window mode (QWidget::saveGeometry); empty
+  // when none is kept.
+  QByteArray windowPlace() const;
+  void setWindowPlace(const QByteArray& place);
+  ReadingChoice reading() const;
+  void setReading(const ReadingChoice& choice);
 
  private:
   QSettings settings_;

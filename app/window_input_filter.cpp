@@ -27,9 +27,24 @@ WindowInputFilter::WindowInputFilter(const Controls& controls, Handlers handlers
 WindowInputFilter::~WindowInputFilter() { qApp->removeEventFilter(this); }
 
 bool WindowInputFilter::eventFilter(QObject* watched, QEvent* event) {
-  return takeSearchKey(watched, event) || takeExactLabelClick(watched, event) ||
-         openPageMenuOnRightClick(watched, event) || takeHistoryButtons(watched, event) ||
-         takeWheelZoom(watched, event);
+  return takeShiftedKey(watched, event) || takeSearchKey(watched, event) ||
+         takeExactLabelClick(watched, event) || openPageMenuOnRightClick(watched, event) ||
+         takeHistoryButtons(watched, event) || takeWheelZoom(watched, event);
+}
+
+bool WindowInputFilter::takeShiftedKey(QObject* receiver, QEvent* event) {
+  if ((event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) ||
+      receiver != QGuiApplication::focusObject() || !window_ || !isWithin(receiver, *window_)) {
+    return false;
+  }
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (!key->modifiers().testFlag(Qt::ShiftModifier)) return false;
+  const auto action = actionForExactKey(key->keyCombination());
+  if (!action) return false;
+  // Overridden, the key is no shortcut; it comes back as a key press.
+  key->accept();
+  if (event->type() == QEvent::KeyPress && handlers_.shiftedKey) handlers_.shiftedKey(*action);
+  return true;
 }
 
 bool WindowInputFilter::takeSearchKey(QObject* receiver, QEvent* event) {

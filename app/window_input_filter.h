@@ -22,7 +22,9 @@ namespace zelvaran {
 // - a right-button press or double-click in the view opens the page menu and
 //   goes no further (pageMenuOpened hears of it);
 // - the mouse's back and forward buttons anywhere in the window, and Ctrl with
-//   the wheel over the view, are gestures of the table of actions.
+//   the wheel over the view, are gestures of the table of actions;
+// - a key with Shift that the table names exactly is that action's, never a
+//   shortcut that Qt would find for it without Shift.
 class WindowInputFilter : public QObject {
   Q_OBJECT
 
@@ -41,6 +43,9 @@ class WindowInputFilter : public QObject {
     // The page menu has just opened for a right-click at this point of the
     // screen.
     std::function<void(QPoint globalPos)> pageMenuOpened;
+    // A key pressed with Shift that the table of actions names exactly
+    // (actionForExactKey).
+    std::function<void(ReaderAction)> shiftedKey;
   };
 
   // Installs itself on the application, until it goes.
@@ -55,6 +60,7 @@ class WindowInputFilter : public QObject {
   bool takeSearchKey(QObject* receiver, QEvent* event);
   bool takeExactLabelClick(QObject* receiver, QEvent* event);
   bool openPageMenuOnRightClick(QObject* receiver, QEvent* event);
+  bool takeShiftedKey(QObject* receiver, QEvent* event);
   bool takeHistoryButtons(QObject* receiver, QEvent* event);
   bool takeWheelZoom(QObject* receiver, QEvent* event);
 

@@ -10,8 +10,8 @@
 #include "app/reader_actions.h"
 #include "app/reader_scheme.h"
 #include "app/reader_web_view.h"
-#include "text/codec.h"
 #include "pages/page_template.h"
+#include "text/codec.h"
 
 namespace zelvaran {
 namespace {
@@ -137,8 +137,9 @@ TEST(ReaderActionTable, HoldsEachActionOnceAndNoKeyOrGestureTwice) {
   EXPECT_EQ(actions.size(), static_cast<std::size_t>(ReaderAction::CloseWindow) + 1);
   EXPECT_EQ(gestures.size(), static_cast<std::size_t>(PointerGesture::CtrlWheelDown) + 1);
   // The keys the README names, among them the platform's standard ones.
-  for (const char* key : {"Alt+Left", "Backspace", "Alt+Right", "Ctrl+F", "Esc", "F11", "Ctrl++",
-                          "Ctrl+=", "Ctrl+-", "Ctrl+0", "Ctrl+P", "Alt+F4", "Ctrl+D", "Ctrl+B"}) {
+  for (const char* key :
+       {"Alt+Left", "Backspace", "Alt+Right", "Ctrl+F", "Esc", "F11", "Ctrl++", "Ctrl+=", "Ctrl+-",
+        "Ctrl+0", "Ctrl+Shift+=", "Ctrl+Shift+-", "Ctrl+P", "Alt+F4", "Ctrl+D", "Ctrl+B"}) {
     EXPECT_TRUE(keys.contains(QString::fromLatin1(key))) << key;
   }
 }

@@ -10,6 +10,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -18,6 +19,9 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPdfDocument>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
@@ -35,21 +39,21 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#ifdef ZELVARAN_TEST_XCB
-#include <xcb/xcb.h>
-#endif
 
 #include "app/backdrop_window.h"
 #include "app/caption_switch.h"
 #include "app/centring.h"
 #include "app/error_box.h"
 #include "app/main_window.h"
+#include "app/page_printer.h"
+#include "app/persian_translation.h"
 #include "app/reader_application.h"
 #include "app/reader_scheme.h"
 #include "app/reader_shell.h"
-#include "text/codec.h"
 #include "tests/app/window_test_support.h"
+#include "tests/app/x11_windows.h"
 #include "tests/support/test_catalog.h"
+#include "text/codec.h"
 
 namespace zelvaran {
 namespace {
@@ -61,35 +65,6 @@ using window_test::u;
 using window_test::waitFor;
 
 ReaderApplication* app = nullptr;
-
-// The client windows in the window manager's stacking order, bottom first;
-// empty without X or without a window manager that publishes it.
-std::vector<WId> clientStackingOrder() {
-  std::vector<WId> order;
-#ifdef ZELVARAN_TEST_XCB
-  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection()) {
-    return order;
-  }
-  xcb_connection_t* c = x11->connection();
-  const char name[] = "_NET_CLIENT_LIST_STACKING";
-  xcb_intern_atom_reply_t* atom =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
-  if (!atom) return order;
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-  if (atom->atom != XCB_NONE) {
-    xcb_get_property_reply_t* list = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 4096), nullptr);
-    if (list) {
-      const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(list));
-      order.assign(ids, ids + xcb_get_property_value_length(list) / sizeof(xcb_window_t));
-      std::free(list);
-    }
-  }
-  std::free(atom);
-#endif
-  return order;
-}
 
 // Records what the error box would show, and whether the splash was up then;
 // modal, it also shows a real message box and waits until it is closed.
@@ -273,26 +248,33 @@ TEST_F(WindowTest, StartsFullScreenWithTheStartGroupAndTheMenu) {
       u("getComputedStyle(document.querySelector(") + quoted(subList) + u(")).display");
   EXPECT_EQ(js(display).toString(), u("none"));
   // Resting the pointer on a group with sub-groups opens them as a fly-out.
-  QTest::mouseMove(input(), centreOf(u("#Menu1 > li:first-child > a")));
+  const QPoint at = centreOf(u("#Menu1 > li:first-child > a"));
+  QTest::mouseMove(input(), at);
   EXPECT_TRUE(waitFor([&] { return js(display).toString() == u("block"); }, kWaitMs));
 
-  // Full-screen mode: the white backdrop covers the screen, the main window
-  // has no frame and is centred, the splash is gone.
+  // Full-screen mode: the main window has no frame and fills the screen; the
+  // white backdrop, which on a screen smaller than the skin would show
+  // around it with its footer at the bottom, is off the screen; the splash
+  // is gone.
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  EXPECT_EQ(backdrop().geometry(), screen);
+  ASSERT_EQ(screen, QRect(0, 0, 1366, 768));
+  EXPECT_EQ(backdrop().y(), -5000);
   EXPECT_EQ(backdrop().palette().color(QPalette::Window), QColor(Qt::white));
+  backdrop().resize(1000, 700);
   EXPECT_EQ(backdrop().findChild<QLabel*>(u("footerLabel"))->geometry(),
-            QRect(0, screen.height() - 13, screen.width(), 13));
+            QRect(0, 700 - 13, 1000, 13));
   EXPECT_TRUE(captionRemoved(&main()));
-  EXPECT_EQ(main().pos(), centredTopLeft(screen.size(), main().size()));
-  EXPECT_EQ(main().size(), QSize(1000, 648));
-  EXPECT_EQ(main().windowTitle(), u("Zelvaran"));
+  EXPECT_EQ(main().geometry(), screen);
+  EXPECT_EQ(main().windowTitle(), u("زلوران"));
   EXPECT_EQ(main().windowModality(), Qt::ApplicationModal);
   for (QWidget* w : QApplication::topLevelWidgets()) {
     EXPECT_FALSE(w->objectName() == u("splashScreen") && w->isVisible());
   }
 
-  // The controls where the layout puts them, with hint, pointer and direction.
+  // The controls where the layout puts them on a screen 366 x 120 pixels
+  // larger than the skin: the search bar at the left, its box 183 pixels
+  // wider; the picture buttons at the right; the browser takes the rest.
+  // Each with hint, pointer and direction.
   struct Control {
     const char* name;
     QRect rect;
@@ -302,18 +284,18 @@ TEST_F(WindowTest, StartsFullScreenWithTheStartGroupAndTheMenu) {
     bool rightToLeft;
   };
   for (const Control& c : {
-           Control{"skin", {0, 0, 1000, 648}, true, "", false, false},
-           Control{"minimiseButton", {911, 4, 23, 23}, true, "کوچک کردن برنامه", true, false},
-           Control{"fullScreenButton", {941, 10, 23, 22}, true, "نمايش تمام صفحه", true, false},
-           Control{"exitButton", {969, 20, 23, 22}, true, "خروج از برنامه", true, false},
-           Control{"searchEdit", {234, 151, 76, 21}, true, "", false, true},
+           Control{"skin", {0, 0, 1366, 768}, true, "", false, false},
+           Control{"minimiseButton", {1277, 4, 23, 23}, true, "کوچک کردن برنامه", true, false},
+           Control{"fullScreenButton", {1307, 10, 23, 22}, true, "نمايش تمام صفحه", true, false},
+           Control{"exitButton", {1335, 20, 23, 22}, true, "خروج از برنامه", true, false},
+           Control{"searchEdit", {234, 151, 259, 21}, true, "", false, true},
            Control{"groupCombo", {79, 151, 151, 22}, true, "", false, true},
            Control{"exactCheck", {60, 154, 13, 17}, true, "", false, true},
            Control{"exactLabel", {31, 155, 26, 14}, true, "", false, true},
            Control{"searchButton", {3, 153, 19, 18}, true, "جستجو", true, false},
-           Control{"view", {1, 176, 998, 454}, true, nullptr, false, false},
-           Control{"backButton", {968, 150, 23, 22}, true, "صفحه قبل", true, false},
-           Control{"forwardButton", {941, 150, 23, 22}, true, "صفحه بعد", true, false},
+           Control{"view", {1, 176, 1364, 574}, true, nullptr, false, false},
+           Control{"backButton", {1334, 150, 23, 22}, true, "صفحه قبل", true, false},
+           Control{"forwardButton", {1307, 150, 23, 22}, true, "صفحه بعد", true, false},
        }) {
     auto* w = main().findChild<QWidget*>(u(c.name));
     ASSERT_NE(w, nullptr) << c.name;
@@ -597,7 +579,7 @@ TEST_F(WindowTest, KeysFindGoFullScreenAndCloseTheMenus) {
   EXPECT_EQ(backdrop().y(), -5000);
   QTest::keyClick(input(), Qt::Key_F11);
   EXPECT_TRUE(captionRemoved(&main()));
-  EXPECT_EQ(backdrop().geometry(), QGuiApplication::primaryScreen()->geometry());
+  EXPECT_EQ(main().geometry(), QGuiApplication::primaryScreen()->geometry());
 
   // A fly-out opened by the pointer closes with Esc.
   const QString display =
@@ -650,6 +632,107 @@ TEST_F(WindowTest, ZoomFollowsTheKeysAndTheWheelAndSurvivesARestart) {
   EXPECT_NEAR(pageWidth(), fullWidth, 1);
 }
 
+// Every text of the page on display whose colour reads under 4.5:1 against
+// the background it stands on (the first ancestor's that is not clear).
+QString lowContrastTexts(const std::function<QVariant(const QString&)>& js) {
+  return js(u("(function () {"
+              "  function rgb(s) { return (s.match(/[\\d.]+/g) || []).map(Number); }"
+              "  function lum(c) {"
+              "    var a = c.slice(0, 3).map(function (v) { v /= 255;"
+              "      return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4); });"
+              "    return 0.2126 * a[0] + 0.7152 * a[1] + 0.0722 * a[2];"
+              "  }"
+              "  function ground(e) {"
+              "    for (; e; e = e.parentElement) {"
+              "      var c = rgb(getComputedStyle(e).backgroundColor);"
+              "      if (c.length < 4 || c[3] > 0) return c;"
+              "    }"
+              "    return [255, 255, 255];"
+              "  }"
+              "  var low = [], all = document.body.getElementsByTagName('*');"
+              "  for (var i = 0; i < all.length; i++) {"
+              "    var e = all[i], text = false;"
+              "    for (var n = e.firstChild; n; n = n.nextSibling)"
+              "      if (n.nodeType === 3 && n.data.trim()) text = true;"
+              "    if (!text || !e.getClientRects().length) continue;"
+              "    var f = lum(rgb(getComputedStyle(e).color)), b = lum(ground(e));"
+              "    var ratio = (Math.max(f, b) + 0.05) / (Math.min(f, b) + 0.05);"
+              "    if (ratio < 4.5) low.push(e.tagName + '.' + e.className + ' '"
+              "      + getComputedStyle(e).color + ' ' + ratio.toFixed(2) + ' ' + "
+              "e.outerHTML.slice(0, 120));"
+              "  }"
+              "  return low.join('; ');"
+              "})()"))
+      .toString();
+}
+
+// The prayer texts read at 1.4 times the pages' 11pt and every text colour
+// at 4.5:1 at least, by the view's own style sheet; A+, A- and the face
+// change the Arabic and are kept for the next run.
+TEST_F(WindowTest, PrayerTextsAreLargeAndClearAndTheReaderChoosesTheirSizeAndFace) {
+  makeDataFolder();
+  start();
+  const auto style = [&](const char* property) {
+    return js(u("getComputedStyle(document.querySelector('#page_content td.row_text')).") +
+              QLatin1String(property))
+        .toString();
+  };
+  const auto fontPixels = [&] { return style("fontSize").chopped(2).toDouble(); };
+  const double pagePixels = 11 * 96 / 72.0;
+  EXPECT_GE(fontPixels(), 1.4 * pagePixels - 0.01);
+  EXPECT_TRUE(style("fontFamily").startsWith(u("\"Noto Naskh Arabic\"")))
+      << style("fontFamily").toStdString();
+  const auto jsCall = [this](const QString& script) { return js(script); };
+  EXPECT_EQ(lowContrastTexts(jsCall).toStdString(), "") << "start page";
+  type(control<QLineEdit>("searchEdit"), u("پروردگارا"));
+  int before = renders_;
+  QTest::keyClick(control<QLineEdit>("searchEdit"), Qt::Key_Return);
+  waitForRender(before);
+  ASSERT_GT(count(u("#page_content font[style*='background-color:#cdfccf']")), 0);
+  ASSERT_TRUE(waitFor([&] { return count(u("#google a")) > 0; }, kWaitMs));
+  EXPECT_EQ(lowContrastTexts(jsCall).toStdString(), "") << "results page";
+  before = renders_;
+  view().navigate(main().reader().indexPath() + "?id=9");
+  waitForRender(before);
+  EXPECT_EQ(lowContrastTexts(jsCall).toStdString(), "") << "group page";
+  // The page file is as the reader wrote it: the style is the view's.
+  QFile page(QString::fromStdString(main().reader().indexPath()));
+  ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(page.readAll().contains("007a29"));
+
+  before = renders_;
+  view().navigate(main().reader().indexPath() + "?id=7");
+  waitForRender(before);
+  const double first = fontPixels();
+  QTest::keyClick(input(), Qt::Key_Equal, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(waitFor([&] { return fontPixels() > first * 1.05; }, 5000)) << fontPixels();
+  QTest::keyClick(input(), Qt::Key_Equal, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::mouseClick(control<QAbstractButton>("smallerTextButton"), Qt::LeftButton);
+  const double larger = first * 1.1;
+  EXPECT_TRUE(waitFor([&] { return std::abs(fontPixels() - larger) < 0.5; }, 5000)) << fontPixels();
+  // The page zoom is another thing.
+  EXPECT_DOUBLE_EQ(view().zoomFactor(), 1.0);
+  QAction* amiri = nullptr;
+  for (QAction* face : control<QMenu>("faceMenu")->actions()) {
+    if (face->text() == u("Amiri")) amiri = face;
+  }
+  ASSERT_NE(amiri, nullptr) << "fonts-hosny-amiri is not installed";
+  amiri->trigger();
+  EXPECT_TRUE(waitFor([&] { return style("fontFamily").startsWith(u("Amiri")); }, 5000))
+      << style("fontFamily").toStdString();
+
+  shell_.reset();
+  start();
+  EXPECT_TRUE(style("fontFamily").startsWith(u("Amiri"))) << style("fontFamily").toStdString();
+  EXPECT_NEAR(fontPixels(), larger, 0.5);
+}
+
+// A text of a Qt dialog in Persian: Arabic letters, no Latin ones.
+bool isPersian(const QString& text) {
+  return text.contains(QRegularExpression(u("[\\x{0600}-\\x{06FF}]"))) &&
+         !text.contains(QRegularExpression(u("[A-Za-z]")));
+}
+
 TEST_F(WindowTest, PrintOpensThePrintDialogAndSaveAsPdfWritesThePage) {
   makeDataFolder();
   start();
@@ -659,17 +742,24 @@ TEST_F(WindowTest, PrintOpensThePrintDialogAndSaveAsPdfWritesThePage) {
     }
     return nullptr;
   };
+  // Ctrl+P: the print preview, in Persian.
   QTest::keyClick(input(), Qt::Key_P, Qt::ControlModifier);
-  ASSERT_TRUE(waitFor([&] { return topLevel("printDialog") != nullptr; }, 10000));
-  qobject_cast<QDialog*>(topLevel("printDialog"))->reject();
+  ASSERT_TRUE(waitFor([&] { return topLevel("printPreview") != nullptr; }, 10000));
+  EXPECT_TRUE(isPersian(topLevel("printPreview")->windowTitle()))
+      << topLevel("printPreview")->windowTitle().toStdString();
+  qobject_cast<QDialog*>(topLevel("printPreview"))->reject();
 
-  // The right-click menu: Copy, Print…, Save as PDF….
+  // The right-click menu: Copy, Print…, Save as PDF…, the prayer text size
+  // and face, in Persian and laid right to left.
   auto* menu = control<QMenu>("contextMenu");
+  EXPECT_EQ(menu->layoutDirection(), Qt::RightToLeft);
   QStringList entries;
   for (QAction* action : menu->actions()) {
     if (!action->isSeparator()) entries << action->text();
   }
-  EXPECT_EQ(entries, (QStringList{u("Copy"), u("Print…"), u("Save as PDF…")}));
+  EXPECT_EQ(entries, (QStringList{u("رونوشت"), u("چاپ…"), u("ذخیره به صورت PDF…"),
+                                  u("درشت‌تر کردن متن دعا"),
+                                  u("ریزتر کردن متن دعا"), u("قلم متن عربی")}));
   // Each entry shows its keys beside its text, as QMenu does for an action
   // whose shortcut is visible in a context menu; a line after Copy.
   QStringList shown;
@@ -679,7 +769,9 @@ TEST_F(WindowTest, PrintOpensThePrintDialogAndSaveAsPdfWritesThePage) {
               : withKeys            ? action->text() + u("\t") + action->shortcut().toString()
                                     : action->text());
   }
-  EXPECT_EQ(shown, (QStringList{u("Copy"), u("-"), u("Print…\tCtrl+P"), u("Save as PDF…")}));
+  EXPECT_EQ(shown, (QStringList{u("رونوشت"), u("-"), u("چاپ…\tCtrl+P"), u("ذخیره به صورت PDF…"),
+                                u("-"), u("درشت‌تر کردن متن دعا\tCtrl+Shift+="),
+                                u("ریزتر کردن متن دعا\tCtrl+Shift+-"), u("قلم متن عربی")}));
   QTest::mousePress(input(), Qt::RightButton, {}, QPoint(400, 200));
   ASSERT_TRUE(menu->isVisible());
   QTest::mouseClick(menu, Qt::LeftButton, {},
@@ -703,6 +795,82 @@ TEST_F(WindowTest, PrintOpensThePrintDialogAndSaveAsPdfWritesThePage) {
   // Text from the page, the start group's first translation among it.
   EXPECT_TRUE(all.contains(u("پروردگارا")) || all.contains(u("اراگدرورپ")))
       << all.left(300).toStdString();
+}
+
+// With Qt's Persian translation the standard dialogs and buttons speak
+// Persian: the error box (its fixed text, then the cause), the print dialog.
+TEST_F(WindowTest, TheErrorBoxAndThePrintDialogSpeakPersian) {
+  QString title, informative;
+  QStringList buttons;
+  Qt::LayoutDirection direction = Qt::LeftToRight;
+  QTimer reader;
+  QObject::connect(&reader, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    title = box->windowTitle();
+    informative = box->informativeText();
+    direction = box->layoutDirection();
+    for (QAbstractButton* button : box->buttons()) buttons << button->text();
+    box->accept();
+  });
+  reader.start(20);
+  QtErrorBox().showError(uiText(fatalErrorText()), u("Cannot open /a/info.dat: No such file"));
+  reader.stop();
+  EXPECT_TRUE(isPersian(title)) << title.toStdString();
+  EXPECT_EQ(informative, u("Cannot open /a/info.dat: No such file"));
+  EXPECT_EQ(direction, Qt::RightToLeft);
+  ASSERT_EQ(buttons.size(), 1);
+  EXPECT_TRUE(isPersian(buttons[0].remove(u("&")))) << buttons[0].toStdString();
+
+  makeDataFolder();
+  start();
+  QPrinter printer;
+  QPrintDialog dialog(&printer, &main());
+  dialog.show();
+  EXPECT_TRUE(isPersian(dialog.windowTitle())) << dialog.windowTitle().toStdString();
+  auto* dialogButtons = dialog.findChild<QDialogButtonBox*>();
+  ASSERT_NE(dialogButtons, nullptr);
+  for (QAbstractButton* button : dialogButtons->buttons()) {
+    EXPECT_TRUE(isPersian(button->text().remove(u("&")))) << button->text().toStdString();
+  }
+  dialog.reject();
+}
+
+// A group page through the print path to a PDF file: its text as text (the
+// Arabic with it), nothing of the menu column, small.
+TEST_F(WindowTest, AGroupPagePrintsToPdfAsTextWithoutTheMenu) {
+  makeDataFolder();
+  start();
+  const int before = renders_;
+  view().navigate(main().reader().indexPath() + "?id=9");
+  waitForRender(before);
+  const QString pdf = dir_.filePath(u("group.pdf"));
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  QSignalSpy done(&view(), &QWebEngineView::pdfPrintingFinished);
+  auto* printer_ = main().findChild<PagePrinter*>(u("pagePrinter"));
+  ASSERT_NE(printer_, nullptr);
+  printer_->printOn(printer);
+  ASSERT_TRUE(waitFor([&] { return done.count() > 0; }));
+  EXPECT_TRUE(done.at(0).at(1).toBool());
+  EXPECT_LT(QFileInfo(pdf).size(), 1000 * 1000);
+
+  QProcess pdftotext;
+  pdftotext.start(u("pdftotext"), {u("-enc"), u("UTF-8"), pdf, u("-")});
+  ASSERT_TRUE(pdftotext.waitForFinished(30000)) << "pdftotext (poppler-utils) is missing";
+  QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+  // The Arabic without its marks, in either order of the letters.
+  text.remove(QRegularExpression(u("[\\x{064B}-\\x{065F}\\x{0670}\\x{06D6}-\\x{06ED}\\s]")));
+  QString reversed = text;
+  std::reverse(reversed.begin(), reversed.end());
+  const auto found = [&](const char* word) {
+    return text.contains(u(word)) || reversed.contains(u(word));
+  };
+  EXPECT_TRUE(found("خردمندان")) << text.left(300).toStdString();  // the group's title
+  EXPECT_TRUE(found("ربنا")) << text.left(300).toStdString();      // its verses
+  EXPECT_FALSE(found("اذکار"));                                    // a group of the menu only
+  EXPECT_FALSE(found("اسماء"));
 }
 
 TEST_F(WindowTest, EnterClosesTheTooShortMessageOnce) {
@@ -858,9 +1026,10 @@ TEST_F(WindowTest, SmallThingsThatShowCare) {
   waitForRender(renders_);
   const QRegularExpression persian(u("[\\x{0600}-\\x{06FF}]"));
   const std::vector<const char*> chain = {
-      "searchEdit",     "groupCombo",      "exactCheck",     "searchButton",
-      "backButton",     "forwardButton",   "bookmarkButton", "bookmarksButton",
-      "minimiseButton", "fullScreenButton", "exitButton"};
+      "searchEdit",       "groupCombo",        "exactCheck",     "searchButton",
+      "backButton",       "forwardButton",     "bookmarkButton", "bookmarksButton",
+      "largerTextButton", "smallerTextButton", "minimiseButton", "fullScreenButton",
+      "exitButton"};
   for (const char* name : chain) {
     auto* widget = control<QWidget>(name);
     EXPECT_TRUE(persian.match(widget->accessibleName()).hasMatch()) << name;
@@ -922,6 +1091,27 @@ TEST_F(WindowTest, LogsAreQuietUntilARuleAsksForThem) {
   }
   EXPECT_EQ(readerLogs(), (QStringList{u("zelvaran.app.start"), u("zelvaran.app.view"),
                                        u("zelvaran.app.window"), u("zelvaran.core")}));
+}
+
+// The splash is on the screen, drawn, before the browser engine starts (which
+// holds the thread for a second or two) and while the catalogue opens.
+TEST_F(WindowTest, TheSplashShowsBeforeTheBrowserEngineStarts) {
+  makeDataFolder();
+  bool splashOnScreen = false;
+  ReaderOptions o = options();
+  o.browserStarting = [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->objectName() == u("splashScreen") && w->isVisible() && w->windowHandle() &&
+          w->windowHandle()->isExposed()) {
+        splashOnScreen = true;
+      }
+    }
+    // No browser view yet.
+    for (QWidget* w : QApplication::allWidgets()) EXPECT_NE(w->objectName(), u("view"));
+  };
+  shell_ = std::make_unique<ReaderShell>(*app, o, box_);
+  EXPECT_TRUE(splashOnScreen);
+  showStarted();
 }
 
 TEST_F(WindowTest, TheCatalogueOpensAndThePageLoadsWhileTheSplashShows) {
@@ -1104,7 +1294,11 @@ TEST_F(WindowTest, PagesShownInPlaceHaveTheAddressesALoadWouldGive) {
   }
 }
 
-TEST_F(WindowTest, WindowModeAndBackAndMinimise) {
+// Window mode: a normal window with its caption, as large as the person
+// makes it but no smaller than the skin, which then shows as drawn; its place
+// kept across full screen and restarts. Minimised and restored, the windows
+// come back in the mode they were in.
+TEST_F(WindowTest, WindowModeResizesRemembersItsPlaceAndMinimiseKeepsTheMode) {
   makeDataFolder();
   start();
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -1114,20 +1308,67 @@ TEST_F(WindowTest, WindowModeAndBackAndMinimise) {
   EXPECT_EQ(backdrop().size(), QSize(0, 0));
   EXPECT_FALSE(captionRemoved(&main()));
   EXPECT_TRUE(main().isVisible());
+  EXPECT_EQ(main().windowState(), Qt::WindowNoState);
+  EXPECT_EQ(main().size(), QSize(1000, 648));
+  EXPECT_EQ(main().minimumSize(), QSize(1000, 648));
+  EXPECT_GT(main().maximumWidth(), screen.width());
+  // At the skin's size everything is where the skin draws it.
+  QPixmap drawn(u(":/artwork/skin.jpg"));
+  EXPECT_EQ(control<QLabel>("skin")->pixmap().toImage(), drawn.toImage());
+  EXPECT_EQ(control<QWidget>("searchEdit")->geometry(), QRect(234, 151, 76, 21));
+  EXPECT_EQ(control<QWidget>("backButton")->geometry(), QRect(968, 150, 23, 22));
+  EXPECT_EQ(view().geometry(), QRect(1, 176, 998, 454));
 
-  main().move(30, 40);
+  // Larger: the header keeps both its ends, its stars go on in step, the
+  // search box grows, the browser takes the rest.
+  main().setGeometry(30, 40, 1300, 700);
+  EXPECT_EQ(main().geometry(), QRect(30, 40, 1300, 700));
+  const QImage skin = control<QLabel>("skin")->pixmap().toImage();
+  ASSERT_EQ(skin.size(), QSize(1300, 700));
+  const QImage original = drawn.toImage();
+  EXPECT_EQ(skin.copy(300, 0, 1000, 140), original.copy(0, 0, 1000, 140));
+  // The drawn header starts 300 pixels in: 300 = 4 x 80 - 20.
+  EXPECT_EQ(skin.copy(0, 0, 60, 140), original.copy(20, 0, 60, 140));
+  EXPECT_EQ(skin.copy(0, 682, 1000, 18), original.copy(0, 630, 1000, 18));
+  EXPECT_EQ(control<QWidget>("searchEdit")->geometry(), QRect(234, 151, 226, 21));
+  EXPECT_EQ(control<QWidget>("backButton")->geometry(), QRect(1268, 150, 23, 22));
+  EXPECT_EQ(view().geometry(), QRect(1, 176, 1298, 506));
+  main().resize(600, 400);
+  EXPECT_EQ(main().size(), QSize(1000, 648));
+  main().setGeometry(30, 40, 1300, 700);
+  main().showMaximized();
+  EXPECT_TRUE(waitFor([&] { return main().isMaximized(); }, 5000));
+  main().showNormal();
+  EXPECT_TRUE(waitFor([&] { return main().geometry() == QRect(30, 40, 1300, 700); }, 5000));
+
+  // Full screen again: the main window fills the screen.
   QTest::mouseClick(control<QAbstractButton>("fullScreenButton"), Qt::LeftButton);
-  EXPECT_EQ(backdrop().geometry(), screen);
-  EXPECT_TRUE(backdrop().isVisible());
   EXPECT_TRUE(captionRemoved(&main()));
-  EXPECT_TRUE(main().isVisible());
-  EXPECT_EQ(main().pos(), centredTopLeft(screen.size(), main().frameGeometry().size()));
+  EXPECT_EQ(main().geometry(), screen);
 
+  // Minimised from full screen and restored: full screen again.
   QTest::mouseClick(control<QAbstractButton>("minimiseButton"), Qt::LeftButton);
-  EXPECT_EQ(backdrop().y(), -5000);
-  EXPECT_EQ(backdrop().size(), QSize(0, 0));
-  EXPECT_FALSE(captionRemoved(&main()));
   EXPECT_TRUE(main().isMinimized());
+  EXPECT_EQ(backdrop().y(), -5000);
+  EXPECT_TRUE(captionRemoved(&main()));
+  main().setWindowState(main().windowState() & ~Qt::WindowMinimized);
+  EXPECT_TRUE(waitFor([&] { return main().geometry() == screen; }, 5000));
+  EXPECT_TRUE(captionRemoved(&main()));
+  EXPECT_EQ(main().windowState(), Qt::WindowFullScreen);
+
+  // The window's place is kept for the next run.
+  shell_.reset();
+  start();
+  QTest::mouseClick(control<QAbstractButton>("fullScreenButton"), Qt::LeftButton);
+  EXPECT_EQ(main().geometry(), QRect(30, 40, 1300, 700));
+  // Minimised from window mode and restored: window mode again.
+  QTest::mouseClick(control<QAbstractButton>("minimiseButton"), Qt::LeftButton);
+  EXPECT_TRUE(main().isMinimized());
+  main().setWindowState(main().windowState() & ~Qt::WindowMinimized);
+  pause(100);
+  EXPECT_FALSE(captionRemoved(&main()));
+  EXPECT_EQ(backdrop().y(), -5000);
+  EXPECT_EQ(main().geometry(), QRect(30, 40, 1300, 700));
 }
 
 TEST_F(WindowTest, AFailureInAHandlerShowsTheFixedBoxAndEndsWithStatusOne) {
@@ -1181,41 +1422,67 @@ TEST_F(WindowTest, ClosingTheMainWindowEndsTheProgramInEveryMode) {
   }
 }
 
-TEST_F(WindowTest, TheMainWindowStaysAboveItsBackdrop) {
+// The program has one task-bar entry, the main window, by libwnck's rule and
+// the window manager's client list, in both modes and after minimise and
+// restore; a click on the backdrop leaves the main window above it. Under X
+// with a window manager (tests/app/run-under-window-manager.sh, the ctest WindowManagerTest);
+// elsewhere the windows' own side of it.
+TEST_F(WindowTest, OneTaskBarEntryAndTheReaderStaysAboveItsBackdrop) {
   makeDataFolder();
   start();
-  // A transient child of the backdrop: the window manager stacks it above its
-  // parent and gives the two one task-bar entry.
+  // A window of its own, not a dialog transient for the backdrop.
   ASSERT_NE(main().windowHandle(), nullptr);
-  EXPECT_EQ(main().windowHandle()->transientParent(), backdrop().windowHandle());
-  // What a click on the backdrop does: the window manager raises and
-  // activates it.
-  backdrop().raise();
-  backdrop().activateWindow();
-  QTest::mouseClick(&backdrop(), Qt::LeftButton, {}, QPoint(5, 5));
-  // The keyboard goes back to the main window.
-  EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == &main(); }, 5000));
-  pause(300);
-  EXPECT_TRUE(main().isVisible());
-  const std::vector<WId> stack = clientStackingOrder();
-  if (!stack.empty()) {  // under X with a window manager
-    const auto at = [&](WId id) {
-      return std::find(stack.begin(), stack.end(), id) - stack.begin();
-    };
-    EXPECT_GT(at(main().winId()), at(backdrop().winId()));
-  }
-  // In window mode too.
+  EXPECT_EQ(main().windowHandle()->transientParent(), nullptr);
+  EXPECT_EQ(main().windowType(), Qt::Window);
+  const bool underWindowManager = !window_test::clientWindows().empty();
+  const auto clickBackdrop = [&] {
+    // What a click on the backdrop does: the window manager raises and
+    // activates it.
+    backdrop().raise();
+    backdrop().activateWindow();
+    QTest::mouseClick(&backdrop(), Qt::LeftButton, {}, QPoint(5, 5));
+    // The keyboard goes back to the main window, which stays above.
+    EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == &main(); }, 5000));
+    pause(300);
+    EXPECT_TRUE(main().isVisible());
+    // Where the main window fills the screen the backdrop, 0 x 0, is not
+    // mapped at all.
+    const std::vector<WId> stack = window_test::clientWindows(true);
+    const auto at = [&](WId id) { return std::find(stack.begin(), stack.end(), id); };
+    if (at(backdrop().winId()) != stack.end()) {
+      EXPECT_GT(at(main().winId()), at(backdrop().winId()));
+    }
+  };
+  const auto oneEntry = [&](const char* when) {
+    if (!underWindowManager) return;
+    pause(300);
+    const std::vector<WId> clients = window_test::clientWindows();
+    EXPECT_NE(std::find(clients.begin(), clients.end(), main().winId()), clients.end()) << when;
+    EXPECT_EQ(window_test::taskBarEntries(), std::vector<WId>{main().winId()}) << when;
+  };
+  const auto minimiseAndRestore = [&] {
+    QTest::mouseClick(control<QAbstractButton>("minimiseButton"), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return main().isMinimized(); }, 5000));
+    oneEntry("minimised");
+    main().setWindowState(main().windowState() & ~Qt::WindowMinimized);
+    main().show();
+    main().activateWindow();
+    EXPECT_TRUE(waitFor([&] { return !main().isMinimized() && main().isActiveWindow(); }, 5000));
+  };
+
+  oneEntry("full screen");
+  clickBackdrop();
+  minimiseAndRestore();
+  EXPECT_TRUE(captionRemoved(&main()));
+  EXPECT_EQ(main().geometry(), QGuiApplication::primaryScreen()->geometry());
+  oneEntry("full screen, restored");
+
   QTest::mouseClick(control<QAbstractButton>("fullScreenButton"), Qt::LeftButton);
-  QTest::mouseClick(control<QAbstractButton>("fullScreenButton"), Qt::LeftButton);
-  backdrop().raise();
-  pause(300);
-  const std::vector<WId> again = clientStackingOrder();
-  if (!again.empty()) {
-    const auto at = [&](WId id) {
-      return std::find(again.begin(), again.end(), id) - again.begin();
-    };
-    EXPECT_GT(at(main().winId()), at(backdrop().winId()));
-  }
+  oneEntry("window mode");
+  clickBackdrop();
+  minimiseAndRestore();
+  EXPECT_FALSE(captionRemoved(&main()));
+  oneEntry("window mode, restored");
 }
 
 // The windows may go while a page shown in place, or an element change,
@@ -1290,6 +1557,7 @@ int main(int argc, char** argv) {
       });
   zelvaran::ReaderApplication application(argc, argv);
   application.setQuitOnLastWindowClosed(false);
+  zelvaran::installPersianTranslation(application);
   zelvaran::app = &application;
   return RUN_ALL_TESTS();
 }

@@ -377,7 +377,8 @@ TEST_F(ContainedWindowTest, MenuLinksHighlightsAndCatalogueFormattingStillWork) 
   EXPECT_EQ(computed("#zv-style", "color"), u("rgb(0, 0, 255)"));
   ASSERT_TRUE(waitFor(
       [&] { return js(u("document.getElementById('zv-picture').naturalWidth")).toInt() > 0; }));
-  EXPECT_EQ(computed("td.row_text", "color"), u("rgb(0, 153, 51)"));
+  // The Arabic green, darkened by the view's reading style.
+  EXPECT_EQ(computed("td.row_text", "color"), u("rgb(0, 122, 41)"));
 
   // The menu script ran from the data folder, drew its pictures from there,
   // and keeps the page's own context menu shut.

@@ -51,7 +51,16 @@ inline void pause(int ms) {
 // directory (where the page file goes) and data home, and the program's font
 // aliases.
 inline void prepareHeadlessEngine(const QTemporaryDir& runtime) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    // A laptop's screen, larger than the skin, as the window tests expect.
+    QFile screens(runtime.filePath(QStringLiteral("screens.json")));
+    if (screens.open(QIODevice::WriteOnly)) {
+      screens.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366,)"
+                    R"( "height": 768, "dpi": 96, "dpr": 1}]})");
+      screens.close();
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toUtf8());
+  }
   if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");

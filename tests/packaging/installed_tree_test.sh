@@ -59,6 +59,7 @@ expected=(
   usr/share/icons/hicolor/scalable/apps/zelvaran.svg
   usr/share/man/man1/zelvaran.1.gz
   usr/share/man/man1/zelvaran-render.1.gz
+  usr/share/doc/zelvaran/copyright
 )
 for size in 16 22 24 32 48 64 128 256 512; do
   expected+=("usr/share/icons/hicolor/${size}x${size}/apps/zelvaran.png")

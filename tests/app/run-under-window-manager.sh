@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs a command on a virtual X screen of 1366x768 under the openbox window
+# manager, with Qt on X: the window tests that ask the window manager about
+# the program's windows (task-bar entries, stacking, full screen, maximise).
+#   run-under-window-manager.sh COMMAND [ARGUMENTS...]
+# Status 77 (skipped) when Xvfb or openbox is missing.
+set -u
+command -v Xvfb >/dev/null && command -v openbox >/dev/null || {
+  echo "Xvfb or openbox is missing: skipped"
+  exit 77
+}
+
+# A display number no other X server holds.
+display=99
+while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
+export DISPLAY=:$display
+
+Xvfb "$DISPLAY" -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+openbox_pid=""
+finish() {
+  [[ -n $openbox_pid ]] && kill "$openbox_pid" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+}
+trap finish EXIT
+
+for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.05; done
+openbox --sm-disable >/dev/null 2>&1 &
+openbox_pid=$!
+# The window manager is up once it has said which windows it manages.
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  sleep 0.05
+done
+
+QT_QPA_PLATFORM=xcb "$@"
