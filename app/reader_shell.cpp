@@ -19,10 +19,11 @@
 #include "app/reader_web_view.h"
 #include "app/splash_screen.h"
 #include "catalog/catalog.h"
-#include "places/catalog_location.h"
 #include "catalog/catalog_settings.h"
-#include "places/page_file.h"
 #include "pages/start_page.h"
+#include "places/cached_catalogue.h"
+#include "places/catalog_location.h"
+#include "places/page_file.h"
 
 // The pictures are linked in from a static library: register them by hand.
 static void initArtwork() { Q_INIT_RESOURCE(artwork); }
@@ -39,8 +40,11 @@ PreparedCatalogue prepareCatalogue(CatalogSettings settings, const std::string& 
   clock.start();
   try {
     const std::string path = catalogFilePath(settings);
-    prepared.catalog =
-        Catalog::open(path, std::move(settings), jetReaderProgram(executableDirectory()));
+    prepared.catalog = openCatalogueThroughCache(
+        path, std::move(settings), jetReaderProgram(executableDirectory()),
+        [](std::string_view message) {
+          qCDebug(lcCore).noquote() << QString::fromUtf8(message.data(), qsizetype(message.size()));
+        });
     qCDebug(lcStart) << "catalogue" << QFile::decodeName(path.c_str()) << "opened in"
                      << clock.elapsed() << "ms";
     ensureMenuCache(*prepared.catalog);

@@ -7,14 +7,15 @@
 #include <sstream>
 
 #include "catalog/catalog.h"
-#include "text/reader_error.h"
 #include "catalog/catalog_settings.h"
-#include "places/catalog_location.h"
-#include "text/codec.h"
 #include "headless/armed_timer.h"
 #include "headless/memory_html_view.h"
 #include "headless/recording_message_box.h"
+#include "places/cached_catalogue.h"
+#include "places/catalog_location.h"
 #include "reader/reader.h"
+#include "text/codec.h"
+#include "text/reader_error.h"
 
 namespace zelvaran {
 namespace {
@@ -103,7 +104,8 @@ struct RenderSession::Parts {
 
   static std::unique_ptr<Catalog> openCatalog(CatalogSettings settings) {
     const std::string path = catalogFilePath(settings);
-    return Catalog::open(path, std::move(settings), jetReaderProgram(executableDirectory()));
+    return openCatalogueThroughCache(path, std::move(settings),
+                                     jetReaderProgram(executableDirectory()));
   }
 
   std::unique_ptr<Catalog> catalog;
