@@ -4,10 +4,10 @@
 // - the first open (the activation done) of a catalogue the cache does not
 //   hold yet, beside libmdb's exporter writing both tables;
 // - a later open of the same catalogue, which the cache holds;
-// - the navigation to the largest group's page (6,529 prayers, 500 shown) of
-//   the 100,000, as the tool plays it (page, breadcrumb, footnote, pager and
-//   the state it reports), beside a bare SQLite read of its 500 rows through
-//   the (group, order) index.
+// - the render of the largest group's page (6,529 prayers, 500 shown) of the
+//   100,000 in the headless reader (page, breadcrumb, footnote, pager, state),
+//   beside a bare SQLite read of its 500 rows through the (group, order)
+//   index.
 // Each repetition is one pair; the aggregates give the median and spread.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -21,8 +21,12 @@
 #include "bench/bench_catalogs.h"
 #include "catalog/catalog_connection.h"
 #include "catalog/catalog_settings.h"
+#include "headless/armed_timer.h"
+#include "headless/memory_html_view.h"
+#include "headless/recording_message_box.h"
 #include "places/cached_catalogue.h"
 #include "places/catalog_location.h"
+#include "reader/reader.h"
 #include "search/prayer_finder.h"
 #include "tools/render_session.h"
 
@@ -53,12 +57,20 @@ const fs::path& workFolder() {
 
 void clearCache() { fs::remove_all(workFolder() / "zelvaran"); }
 
-// The headless reader on the catalogue, its activation played.
+// Plays an action; a failure ends the benchmark.
+Json play(RenderSession& session, const Json& action) {
+  Json shown = session.play(action);
+  if (!shown.at("error").is_null()) throw std::runtime_error(shown.at("error").dump());
+  return shown;
+}
+
+// The headless reader on the catalogue, found as the tool finds it given the
+// file (its menu cache goes to the user's cache), its activation played.
 std::unique_ptr<RenderSession> startReader(const std::string& catalogue) {
-  CatalogSettings settings = makeCatalogSettings(executableDirectory());
-  settings.catalogFile = catalogue;
-  auto session = std::make_unique<RenderSession>(settings, (workFolder() / "mTemp.html").string());
-  session->play(Json::object({{"activate", Json::object()}}));
+  auto session =
+      std::make_unique<RenderSession>(findCatalogSettings(executableDirectory(), catalogue),
+                                      (workFolder() / "mTemp.html").string());
+  play(*session, Json::object({{"activate", Json::object()}}));
   return session;
 }
 
@@ -136,25 +148,55 @@ class BareRead {
   sqlite3_stmt* statement_ = nullptr;
 };
 
-void BM_largestGroupNavigationOverBareRead(benchmark::State& state) {
+// The headless reader's parts, as the tool puts them together.
+struct HeadlessReader {
+  explicit HeadlessReader(const std::string& catalogue)
+      : catalog(openCatalogueThroughCache(catalogue,
+                                          findCatalogSettings(executableDirectory(), catalogue),
+                                          jetReaderProgram(executableDirectory()))),
+        reader((workFolder() / "mTemp.html").string(), *catalog, view, timer, messageBox) {
+    view.setPageLoadedHandler([this] { reader.onPageLoaded(); });
+    reader.activate();
+    reader.onRenderTimer();
+  }
+  std::unique_ptr<Catalog> catalog;
+  MemoryHtmlView view;
+  ArmedTimer timer;
+  RecordingMessageBox messageBox;
+  Reader reader;
+};
+
+// "ratio": the render (page, breadcrumb, footnote, pager, state, put into the
+// document) over the bare read; "navigation_ratio" adds the view's load of
+// the page file, which a browser does in the window.
+void BM_largestGroupRenderOverBareRead(benchmark::State& state) {
   const std::string catalogue = bench::largeJetCatalogPath();
   constexpr int kLargestGroup = 1027;
   clearCache();
   fillCache(catalogue);
-  auto session = startReader(catalogue);
-  auto catalog = openCatalogueThroughCache(catalogue, {}, jetReaderProgram(executableDirectory()));
-  BareRead bare(catalog->connection(), kLargestGroup);
-  const Json toGroup = Json::object({{"navigate", "?id=" + std::to_string(kLargestGroup)}});
-  const Json toStart = Json::object({{"navigate", "?id=7"}});
+  HeadlessReader headless(catalogue);
+  headless.reader.prayerFinder().waitForIndex();  // its worker is done
+  BareRead bare(headless.catalog->connection(), kLargestGroup);
+  const std::string toGroup = "?id=" + std::to_string(kLargestGroup);
   for (auto _ : state) {
-    session->play(toStart);
+    headless.view.navigate("?id=7");
+    headless.reader.onRenderTimer();
     auto start = Clock::now();
-    const Json shown = session->play(toGroup);
-    const double ours = millisecondsSince(start);
-    benchmark::DoNotOptimize(shown);
+    headless.view.navigate(toGroup);
+    const double load = millisecondsSince(start);
+    start = Clock::now();
+    headless.reader.onRenderTimer();
+    const double render = millisecondsSince(start);
     start = Clock::now();
     benchmark::DoNotOptimize(bare.run());
-    reportPair(state, ours, millisecondsSince(start));
+    const double floor = millisecondsSince(start);
+    if (headless.reader.pageState().currentId != kLargestGroup) {
+      state.SkipWithError("the group was not shown");
+      break;
+    }
+    reportPair(state, render, floor);
+    state.counters["load_ms"] = load;
+    state.counters["navigation_ratio"] = (load + render) / floor;
   }
 }
 
@@ -174,9 +216,9 @@ BENCHMARK(BM_laterOpenOverMdbExport)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_largestGroupNavigationOverBareRead)
-    ->Iterations(20)
-    ->Repetitions(9)
+BENCHMARK(BM_largestGroupRenderOverBareRead)
+    ->Iterations(1)
+    ->Repetitions(15)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->ReportAggregatesOnly(true);

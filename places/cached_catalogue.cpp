@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <exception>
+#include <mutex>
 #include <optional>
 
 #include "catalog/catalog_cache_slot.h"
@@ -44,11 +45,13 @@ class CacheSlot : public CatalogCacheSlot {
  public:
   CacheSlot(std::unique_ptr<CatalogueCache> cache, bool databaseSaved, Diagnostics diagnostics)
       : cache_(std::move(cache)),
-        index_(cache_->find(CacheKind::searchIndex)),
         databaseSaved_(databaseSaved),
         diagnostics_(std::move(diagnostics)) {}
 
+  // Looked for when first asked (by the search index's worker), so that
+  // checking it does not hold up the opening.
   std::span<const std::byte> savedSearchIndex() const override {
+    std::call_once(indexLooked_, [this] { index_ = cache_->find(CacheKind::searchIndex); });
     return index_ ? index_->bytes() : std::span<const std::byte>();
   }
 
@@ -78,7 +81,8 @@ class CacheSlot : public CatalogCacheSlot {
   }
 
   std::unique_ptr<CatalogueCache> cache_;
-  std::shared_ptr<const MappedFile> index_;
+  mutable std::once_flag indexLooked_;
+  mutable std::shared_ptr<const MappedFile> index_;
   bool databaseSaved_;
   Diagnostics diagnostics_;
 };

@@ -55,22 +55,11 @@ struct PrayerFinder::Built {
 
 PrayerFinder::PrayerFinder(Catalog& catalog, IndexBuild when, Diagnostics diagnostics)
     : catalog_(catalog), diagnostics_(std::move(diagnostics)) {
-  CatalogCacheSlot* slot = catalog_.cacheSlot();
-  if (slot) {
-    if (const auto image = readIndexImage(slot->savedSearchIndex())) {
-      built_ = std::make_unique<Built>(*image);
-      ready_.store(true, std::memory_order_release);
-      tell("search index read from the cache");
-    }
-  }
-  // The worker also keeps a freshly converted catalogue in the cache.
-  if (when == IndexBuild::InBackground && (slot || !indexReady())) {
-    worker_ = std::thread([this] { work(); });
-  }
+  if (when == IndexBuild::InBackground) worker_ = std::thread([this] { work(); });
 }
 
 void PrayerFinder::buildIndex() {
-  if (!worker_.joinable() && !indexReady()) build();
+  if (!worker_.joinable() && !indexReady() && !readSavedIndex()) build();
 }
 
 PrayerFinder::~PrayerFinder() {
@@ -86,7 +75,18 @@ void PrayerFinder::work() {
   // Saved whole even when the finder is asked to stop meanwhile: the next
   // start then opens at once.
   if (CatalogCacheSlot* slot = catalog_.cacheSlot()) slot->saveDatabase(catalog_.connection());
-  if (!indexReady() && !stop_.load()) build();
+  if (!stop_.load() && !readSavedIndex()) build();
+}
+
+bool PrayerFinder::readSavedIndex() {
+  CatalogCacheSlot* slot = catalog_.cacheSlot();
+  if (!slot) return false;
+  const auto image = readIndexImage(slot->savedSearchIndex());
+  if (!image) return false;
+  built_ = std::make_unique<Built>(*image);
+  ready_.store(true, std::memory_order_release);
+  tell("search index read from the cache");
+  return true;
 }
 
 void PrayerFinder::build() {

@@ -56,6 +56,8 @@ class PrayerFinder {
  private:
   struct Built;
   void work();
+  // Takes the index the catalogue's cache holds; false when it holds none.
+  bool readSavedIndex();
   void build();
   void tell(const std::string& message) const;
   SearchHits scan(const std::vector<int>& groupIds, const SearchQuery& query);
