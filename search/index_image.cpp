@@ -105,8 +105,9 @@ std::span<const T> viewOf(std::span<const std::byte> bytes) {
   return {reinterpret_cast<const T*>(bytes.data()), bytes.size() / sizeof(T)};
 }
 
-// Each document ends in NUL at its end offset, the ends and mark ends rise,
-// and each mark lies in its document and reads as a mark.
+// The ends and mark ends rise within the text and the marks, and each mark
+// lies in its document and reads as a mark. The text itself is not read: its
+// pages are mapped in only as searches need them.
 bool corpusFits(const FoldedCorpus::Parts& c, std::span<const std::byte> markBytes) {
   const std::size_t n = c.ends.size();
   if (c.markEnds.size() != n) return false;
@@ -116,7 +117,7 @@ bool corpusFits(const FoldedCorpus::Parts& c, std::span<const std::byte> markByt
   std::uint64_t firstMark = 0;
   for (std::size_t d = 0; d < n; ++d) {
     const std::uint64_t end = c.ends[d];
-    if (end < begin || end >= c.text.size() || c.text[end] != '\0') return false;
+    if (end < begin || end >= c.text.size()) return false;
     if (c.markEnds[d] < firstMark || c.markEnds[d] > c.marks.size()) return false;
     for (std::uint64_t m = firstMark; m < c.markEnds[d]; ++m) {
       const std::byte* mark = markBytes.data() + m * sizeof(AlefMark);
@@ -131,16 +132,15 @@ bool corpusFits(const FoldedCorpus::Parts& c, std::span<const std::byte> markByt
   return firstMark == c.marks.size();
 }
 
-// The pairs rise, and each list lies in the postings and ends with a whole
-// number.
+// The pairs rise and each list lies in the postings, whose last byte ends a
+// number, so that no list is read past them.
 bool pairsFit(std::span<const PairList> pairs, std::span<const std::uint8_t> postings) {
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     const PairList& list = pairs[i];
     if (i > 0 && pairs[i - 1].pair >= list.pair) return false;
     if (list.offset > postings.size() || list.bytes > postings.size() - list.offset) return false;
-    if (list.bytes == 0 || postings[list.offset + list.bytes - 1] >= 0x80) return false;
   }
-  return true;
+  return postings.empty() || postings.back() < 0x80;
 }
 
 bool fitsTogether(const IndexImage& image, std::span<const std::byte> markBytes) {
