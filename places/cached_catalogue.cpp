@@ -5,6 +5,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "catalog/catalog_cache_slot.h"
 #include "catalog/catalog_connection.h"
@@ -49,9 +50,12 @@ class CacheSlot : public CatalogCacheSlot {
         diagnostics_(std::move(diagnostics)) {}
 
   // Looked for when first asked (by the search index's worker), so that
-  // checking it does not hold up the opening.
+  // checking it does not hold up the opening, and again after a new one is
+  // kept.
   std::span<const std::byte> savedSearchIndex() const override {
-    std::call_once(indexLooked_, [this] { index_ = cache_->find(CacheKind::searchIndex); });
+    const std::lock_guard lock(indexMutex_);
+    if (!indexLooked_) index_ = cache_->find(CacheKind::searchIndex);
+    indexLooked_ = true;
     return index_ ? index_->bytes() : std::span<const std::byte>();
   }
 
@@ -62,17 +66,24 @@ class CacheSlot : public CatalogCacheSlot {
   }
 
   void saveSearchIndex(const std::function<void(const std::string& file)>& write) override {
-    save(CacheKind::searchIndex, write);
+    if (!save(CacheKind::searchIndex, write)) return;
+    // Looked for again; one mapped before stays mapped, as views of it may
+    // still be held.
+    const std::lock_guard lock(indexMutex_);
+    if (index_) passedOver_.push_back(std::move(index_));
+    indexLooked_ = false;
   }
 
  private:
-  void save(CacheKind kind, const std::function<void(const std::string& file)>& write) {
+  bool save(CacheKind kind, const std::function<void(const std::string& file)>& write) {
     const char* what = kind == CacheKind::database ? "catalogue database" : "search index";
     try {
       cache_->store(kind, write);
       tell(std::string(what) + " kept in the cache " + cache_->folder());
+      return true;
     } catch (const std::exception& failure) {
       tell(std::string(what) + " not kept in the cache: " + failure.what());
+      return false;
     }
   }
 
@@ -81,8 +92,10 @@ class CacheSlot : public CatalogCacheSlot {
   }
 
   std::unique_ptr<CatalogueCache> cache_;
-  mutable std::once_flag indexLooked_;
+  mutable std::mutex indexMutex_;
+  mutable bool indexLooked_ = false;
   mutable std::shared_ptr<const MappedFile> index_;
+  std::vector<std::shared_ptr<const MappedFile>> passedOver_;
   bool databaseSaved_;
   Diagnostics diagnostics_;
 };

@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "search/arabic_fold.h"
+#include "search/pair_lists.h"
 #include "text/reader_error.h"
 
 namespace zelvaran {
@@ -35,11 +37,13 @@ static_assert(sizeof(std::size_t) == 8, "offsets are stored as 64-bit values");
 
 std::uint64_t padded(std::uint64_t bytes) { return (bytes + 7) & ~std::uint64_t{7}; }
 
+// The file written through a buffer: a document's text is a few hundred bytes.
 class FileWriter {
  public:
   explicit FileWriter(const std::string& path)
       : path_(path), fd_(::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC)) {
     if (fd_ < 0) fail();
+    buffer_.reserve(kBuffer);
   }
   ~FileWriter() {
     if (fd_ >= 0) ::close(fd_);
@@ -48,7 +52,36 @@ class FileWriter {
   FileWriter& operator=(const FileWriter&) = delete;
 
   void write(const void* data, std::size_t size) {
-    const auto* at = static_cast<const char*>(data);
+    if (buffer_.size() + size > kBuffer) flush();
+    if (size >= kBuffer) {
+      writeOut(static_cast<const char*>(data), size);
+    } else {
+      buffer_.append(static_cast<const char*>(data), size);
+    }
+  }
+  void pad(std::size_t bytes) {
+    static const char zeros[8] = {};
+    write(zeros, padded(bytes) - bytes);
+  }
+  void writeAt(off_t offset, const void* data, std::size_t size) {
+    flush();
+    if (::pwrite(fd_, data, size, offset) != static_cast<ssize_t>(size)) fail();
+  }
+  void close() {
+    flush();
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) fail();
+  }
+
+ private:
+  static constexpr std::size_t kBuffer = std::size_t{1} << 20;
+
+  void flush() {
+    writeOut(buffer_.data(), buffer_.size());
+    buffer_.clear();
+  }
+  void writeOut(const char* at, std::size_t size) {
     while (size > 0) {
       const ssize_t written = ::write(fd_, at, size);
       if (written < 0) {
@@ -59,22 +92,12 @@ class FileWriter {
       size -= static_cast<std::size_t>(written);
     }
   }
-  void pad(std::size_t bytes) {
-    static const char zeros[8] = {};
-    write(zeros, padded(bytes) - bytes);
-  }
-  void close() {
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) fail();
-  }
-
- private:
   [[noreturn]] void fail() const {
     throw ReaderError("Cannot write the search index " + path_ + ": " + std::strerror(errno));
   }
   std::string path_;
   int fd_;
+  std::string buffer_;
 };
 
 template <class T>
@@ -152,30 +175,83 @@ bool fitsTogether(const IndexImage& image, std::span<const std::byte> markBytes)
 
 }  // namespace
 
-void writeIndexImage(const IndexImage& image, const std::string& path) {
-  const FoldedCorpus::Parts& corpus = image.index.corpus;
+struct IndexImageWriter::State {
+  explicit State(const std::string& path) : out(path) {}
+  FileWriter out;
+  std::uint64_t textBytes = 0;
+  std::string folded;  // the document being added
+  std::vector<AlefMark> documentMarks;
+  std::vector<std::uint64_t> ends;
+  std::vector<AlefMark> marks;  // offsets into the whole text
+  std::vector<std::uint64_t> markEnds;
+  std::vector<std::int32_t> groups;
+  std::vector<std::int64_t> positions;
+  std::array<std::uint64_t, 256> byteCounts{};
+  PairListBuilder pairs;
+};
+
+IndexImageWriter::IndexImageWriter(const std::string& path)
+    : state_(std::make_unique<State>(path)) {
+  const Header placeholder{};
+  state_->out.write(&placeholder, sizeof placeholder);
+}
+
+IndexImageWriter::~IndexImageWriter() = default;
+
+void IndexImageWriter::addDocument(std::span<const std::string_view> fields, std::int32_t group,
+                                   std::int64_t position) {
+  State& s = *state_;
+  const auto document = static_cast<DocumentId>(s.ends.size());
+  s.folded.clear();
+  s.documentMarks.clear();
+  // The fields as FoldedCorpus joins them: NUL between, NUL after.
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) s.folded.push_back('\0');
+    appendFolded(fields[i], s.folded, s.documentMarks);
+  }
+  const std::uint64_t base = s.textBytes;
+  for (AlefMark& mark : s.documentMarks) mark.at += base;
+  s.pairs.addDocument(document, FoldedView{s.folded, s.documentMarks, base});
+  // Which bytes are rare, from a sample of the documents.
+  if (document % 16 == 0) {
+    for (char c : s.folded) ++s.byteCounts[static_cast<std::uint8_t>(c)];
+  }
+  s.folded.push_back('\0');
+  s.out.write(s.folded.data(), s.folded.size());
+  s.textBytes += s.folded.size();
+  s.ends.push_back(s.textBytes - 1);
+  s.marks.insert(s.marks.end(), s.documentMarks.begin(), s.documentMarks.end());
+  s.markEnds.push_back(s.marks.size());
+  s.groups.push_back(group);
+  s.positions.push_back(position);
+}
+
+void IndexImageWriter::finish() {
+  State& s = *state_;
+  s.out.pad(s.textBytes);
+  std::vector<PairList> pairs;
+  std::vector<std::uint8_t> postings;
+  s.pairs.finish(pairs, postings);
+  writePart(s.out, std::span<const std::uint64_t>(s.ends));
+  writeMarks(s.out, s.marks);
+  writePart(s.out, std::span<const std::uint64_t>(s.markEnds));
+  writePart(s.out, std::span<const PairList>(pairs));
+  writePart(s.out, std::span<const std::uint8_t>(postings));
+  writePart(s.out, std::span<const std::uint64_t>(s.byteCounts));
+  writePart(s.out, std::span<const std::int32_t>(s.groups));
+  writePart(s.out, std::span<const std::int64_t>(s.positions));
   Header header{kMagic, kVersion, kParts, {}};
-  header.bytes = {corpus.text.size(),
-                  corpus.ends.size_bytes(),
-                  corpus.marks.size_bytes(),
-                  corpus.markEnds.size_bytes(),
-                  image.index.pairs.size_bytes(),
-                  image.index.postings.size_bytes(),
-                  image.index.byteCounts.size_bytes(),
-                  image.groupOf.size_bytes(),
-                  image.positionOf.size_bytes()};
-  FileWriter out(path);
-  out.write(&header, sizeof header);
-  writePart(out, std::span<const char>(corpus.text.data(), corpus.text.size()));
-  writePart(out, corpus.ends);
-  writeMarks(out, corpus.marks);
-  writePart(out, corpus.markEnds);
-  writePart(out, image.index.pairs);
-  writePart(out, image.index.postings);
-  writePart(out, image.index.byteCounts);
-  writePart(out, image.groupOf);
-  writePart(out, image.positionOf);
-  out.close();
+  header.bytes = {s.textBytes,
+                  s.ends.size() * sizeof(std::uint64_t),
+                  s.marks.size() * sizeof(AlefMark),
+                  s.markEnds.size() * sizeof(std::uint64_t),
+                  pairs.size() * sizeof(PairList),
+                  postings.size(),
+                  s.byteCounts.size() * sizeof(std::uint64_t),
+                  s.groups.size() * sizeof(std::int32_t),
+                  s.positions.size() * sizeof(std::int64_t)};
+  s.out.writeAt(0, &header, sizeof header);
+  s.out.close();
 }
 
 std::optional<IndexImage> readIndexImage(std::span<const std::byte> bytes) {

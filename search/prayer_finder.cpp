@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <unordered_set>
 
@@ -44,8 +45,6 @@ struct PrayerFinder::Built {
         groupView(image.groupOf),
         positionView(image.positionOf) {}
 
-  IndexImage image() const { return {index.parts(), groupView, positionView}; }
-
   TextIndex index;
   std::vector<std::int32_t> groupOf;     // by document
   std::vector<std::int64_t> positionOf;  // by document
@@ -75,17 +74,48 @@ void PrayerFinder::work() {
   // Saved whole even when the finder is asked to stop meanwhile: the next
   // start then opens at once.
   if (CatalogCacheSlot* slot = catalog_.cacheSlot()) slot->saveDatabase(catalog_.connection());
-  if (!stop_.load() && !readSavedIndex()) build();
+  if (stop_.load() || readSavedIndex() || buildIntoCache()) return;
+  if (!stop_.load()) build();
 }
 
 bool PrayerFinder::readSavedIndex() {
+  if (!takeSavedIndex()) return false;
+  tell("search index read from the cache");
+  return true;
+}
+
+bool PrayerFinder::takeSavedIndex() {
   CatalogCacheSlot* slot = catalog_.cacheSlot();
   if (!slot) return false;
   const auto image = readIndexImage(slot->savedSearchIndex());
   if (!image) return false;
   built_ = std::make_unique<Built>(*image);
   ready_.store(true, std::memory_order_release);
-  tell("search index read from the cache");
+  return true;
+}
+
+bool PrayerFinder::buildIntoCache() {
+  CatalogCacheSlot* slot = catalog_.cacheSlot();
+  if (!slot) return false;
+  const auto started = std::chrono::steady_clock::now();
+  bool written = false;
+  slot->saveSearchIndex([&](const std::string& file) {
+    IndexImageWriter writer(file);
+    catalog_.forEachPrayer([&](const PrayerView& row) {
+      if (stop_.load(std::memory_order_relaxed)) return false;
+      const std::array<std::string_view, 2> fields{row.text, row.translation};
+      writer.addDocument(fields, row.groupId, row.position);
+      return true;
+    });
+    // A cut index is no index: the save is given up.
+    if (stop_.load()) throw std::runtime_error("the finder was stopped");
+    writer.finish();
+    written = true;
+  });
+  if (!written || !takeSavedIndex()) return false;
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - started);
+  tell("search index built into the cache in " + std::to_string(took.count()) + " ms");
   return true;
 }
 
@@ -118,11 +148,6 @@ void PrayerFinder::build() {
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - started);
   tell("search index built in " + std::to_string(took.count()) + " ms");
-  CatalogCacheSlot* slot = catalog_.cacheSlot();
-  if (slot && !stop_.load()) {
-    const IndexImage image = built_->image();
-    slot->saveSearchIndex([&](const std::string& file) { writeIndexImage(image, file); });
-  }
 }
 
 void PrayerFinder::waitForIndex() {

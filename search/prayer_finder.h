@@ -27,8 +27,9 @@ struct SearchHits {
 // neither opening the catalogue nor the first page waits for it; a search
 // made before it is ready scans the catalogue and finds the same prayers. A
 // catalogue opened through the cache (see Catalog::cacheSlot) gives the index
-// it saved, read in place; otherwise the worker saves the one it built, and
-// first the converted catalogue itself.
+// it saved, read in place; otherwise the worker builds the index into the
+// cache and reads it from there (having first saved the converted catalogue
+// itself), and builds it in memory only when the cache takes no file.
 class PrayerFinder {
  public:
   enum class IndexBuild { InBackground, OnRequest };
@@ -58,6 +59,11 @@ class PrayerFinder {
   void work();
   // Takes the index the catalogue's cache holds; false when it holds none.
   bool readSavedIndex();
+  bool takeSavedIndex();  // the same, untold
+  // Builds the index straight into the catalogue's cache and reads it from
+  // there, so that the folded text is never held in memory; false when there
+  // is no cache or it takes no file.
+  bool buildIntoCache();
   void build();
   void tell(const std::string& message) const;
   SearchHits scan(const std::vector<int>& groupIds, const SearchQuery& query);
