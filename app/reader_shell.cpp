@@ -27,6 +27,7 @@
 #include "catalog/catalog.h"
 #include "catalog/catalog_settings.h"
 #include "pages/start_page.h"
+#include "places/cached_catalogue.h"
 #include "places/catalog_location.h"
 #include "places/page_file.h"
 
@@ -44,8 +45,11 @@ PreparedCatalogue prepareCatalogue(const ReaderPlaces& places, const std::string
   QElapsedTimer clock;
   clock.start();
   try {
-    prepared.catalog = Catalog::open(places.catalogFile, CatalogSettings{},
-                                     jetReaderProgram(executableDirectory()));
+    prepared.catalog = openCatalogueThroughCache(
+        places.catalogFile, CatalogSettings{}, jetReaderProgram(executableDirectory()),
+        [](std::string_view message) {
+          qCDebug(lcCore).noquote() << QString::fromUtf8(message.data(), qsizetype(message.size()));
+        });
     qCDebug(lcStart) << "catalogue" << QFile::decodeName(places.catalogFile.c_str()) << "opened in"
                      << clock.elapsed() << "ms";
     ensureMenuCache(*prepared.catalog, places.menuCacheFile);

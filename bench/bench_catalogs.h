@@ -17,4 +17,7 @@ inline std::string largeCatalogPath(int prayers = 100000) {
   return prayers == 20000 ? ZELVARAN_LARGE_20K_CATALOG : ZELVARAN_LARGE_CATALOG;
 }
 
+// The 100,000 written as a Jet file.
+inline std::string largeJetCatalogPath() { return ZELVARAN_LARGE_JET_CATALOG; }
+
 }  // namespace zelvaran::bench

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "catalog/catalog_cache_slot.h"
 #include "catalog/catalog_connection.h"
 #include "catalog/catalog_statement.h"
 #include "text/ascii_text.h"
@@ -65,6 +66,11 @@ Catalog::Questions::Questions(const CatalogSettings& s) {
 std::unique_ptr<Catalog> Catalog::open(const std::string& path, CatalogSettings settings,
                                        const std::string& jetReader) {
   auto connection = CatalogConnection::open(path, settings, jetReader);
+  return adopt(std::move(connection), std::move(settings));
+}
+
+std::unique_ptr<Catalog> Catalog::adopt(std::unique_ptr<CatalogConnection> connection,
+                                        CatalogSettings settings) {
   auto catalog = std::make_unique<Catalog>(std::move(connection), std::move(settings));
   // Counted now, while the catalogue opens, rather than on the first page.
   catalog->prayerCounts();

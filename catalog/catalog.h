@@ -14,6 +14,7 @@
 
 namespace zelvaran {
 
+class CatalogCacheSlot;
 class CatalogConnection;
 class CatalogStatement;
 
@@ -72,6 +73,10 @@ class Catalog {
   static std::unique_ptr<Catalog> open(const std::string& path, CatalogSettings settings,
                                        const std::string& jetReader = {});
 
+  // The catalogue of an open connection, its prayer counts counted.
+  static std::unique_ptr<Catalog> adopt(std::unique_ptr<CatalogConnection> connection,
+                                        CatalogSettings settings);
+
   Catalog(std::unique_ptr<CatalogConnection> connection, CatalogSettings settings);
   ~Catalog();
   Catalog(const Catalog&) = delete;
@@ -79,6 +84,10 @@ class Catalog {
 
   const CatalogSettings& settings() const { return settings_; }
   CatalogConnection& connection() { return *connection_; }
+  // What the catalogue keeps between runs; null when it was opened without a
+  // cache.
+  CatalogCacheSlot* cacheSlot() const { return cacheSlot_.get(); }
+  void setCacheSlot(std::shared_ptr<CatalogCacheSlot> slot) { cacheSlot_ = std::move(slot); }
 
   // The top-level groups in the order of the search bar's drop-down list.
   std::vector<GroupRow> topLevelGroups();
@@ -132,6 +141,7 @@ class Catalog {
   const std::optional<std::unordered_map<long long, int>>& prayerCounts();
 
   std::unique_ptr<CatalogConnection> connection_;
+  std::shared_ptr<CatalogCacheSlot> cacheSlot_;
   CatalogSettings settings_;
   Questions questions_;
   std::once_flag prayerCountsOnce_;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "catalog/catalog_statement.h"
@@ -27,6 +29,14 @@ class CatalogConnection {
                                                  const CatalogSettings& settings,
                                                  const std::string& jetReader = {});
 
+  // Opens a database that saveTo wrote, read-only and in place: image stays
+  // as it is while the connection or a statement lent from it lives, which
+  // keepAlive sees to. Throws CatalogError when the image is no database or
+  // lacks the tables of settings.
+  static std::unique_ptr<CatalogConnection> openImage(std::span<const std::byte> image,
+                                                      std::shared_ptr<const void> keepAlive,
+                                                      const CatalogSettings& settings);
+
   ~CatalogConnection();
   CatalogConnection(const CatalogConnection&) = delete;
   CatalogConnection& operator=(const CatalogConnection&) = delete;
@@ -36,6 +46,9 @@ class CatalogConnection {
   std::string declaredType(const std::string& table, const std::string& column) const;
   // The prepared statements of the catalogue's fixed questions.
   StatementCache& statements() { return statements_; }
+  // Writes the whole database into the empty file at path, page by page, while
+  // other threads go on reading. Throws CatalogError.
+  void saveTo(const std::string& path) const;
 
   // Takes ownership of an in-memory database that already holds both tables.
   explicit CatalogConnection(sqlite3* db);

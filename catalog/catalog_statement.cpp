@@ -190,6 +190,11 @@ void StatementCache::clear() {
   shelf_->idle.clear();
 }
 
+void StatementCache::keepWhileLent(std::shared_ptr<const void> storage) {
+  const std::lock_guard lock(shelf_->mutex);
+  shelf_->storage = std::move(storage);
+}
+
 int StatementCache::lentOut() const {
   std::lock_guard<std::mutex> lock(shelf_->mutex);
   return shelf_->lent;

@@ -86,11 +86,15 @@ class StatementCache {
   void clear();
   // How many statements are lent out now.
   int lentOut() const;
+  // Holds what the statements read from (a database image) until the last of
+  // them is finalized.
+  void keepWhileLent(std::shared_ptr<const void> storage);
 
  private:
   struct Shelf {
     std::mutex mutex;
     bool open = true;  // false once cleared: what comes back is finalized
+    std::shared_ptr<const void> storage;
     int lent = 0;
     std::unordered_map<std::string, std::vector<std::unique_ptr<CatalogStatement>>> idle;
     void giveBack(std::unique_ptr<CatalogStatement> statement);

@@ -25,7 +25,11 @@ struct SearchHits {
 // vocalised or spelled (see arabic_fold.h). The index over the catalogue's
 // folded texts is built on a worker thread from construction on, so that
 // neither opening the catalogue nor the first page waits for it; a search
-// made before it is ready scans the catalogue and finds the same prayers.
+// made before it is ready scans the catalogue and finds the same prayers. A
+// catalogue opened through the cache (see Catalog::cacheSlot) gives the index
+// it saved, read in place; otherwise the worker builds the index into the
+// cache and reads it from there (having first saved the converted catalogue
+// itself), and builds it in memory only when the cache takes no file.
 class PrayerFinder {
  public:
   enum class IndexBuild { InBackground, OnRequest };
@@ -34,7 +38,8 @@ class PrayerFinder {
   // must outlive the finder.
   explicit PrayerFinder(Catalog& catalog, IndexBuild when = IndexBuild::InBackground,
                         Diagnostics diagnostics = {});
-  // Stops a build that is still running.
+  // Stops a build that is still running; a save of the catalogue under way is
+  // finished first.
   ~PrayerFinder();
   PrayerFinder(const PrayerFinder&) = delete;
   PrayerFinder& operator=(const PrayerFinder&) = delete;
@@ -51,7 +56,16 @@ class PrayerFinder {
 
  private:
   struct Built;
+  void work();
+  // Takes the index the catalogue's cache holds; false when it holds none.
+  bool readSavedIndex();
+  bool takeSavedIndex();  // the same, untold
+  // Builds the index straight into the catalogue's cache and reads it from
+  // there, so that the folded text is never held in memory; false when there
+  // is no cache or it takes no file.
+  bool buildIntoCache();
   void build();
+  void tell(const std::string& message) const;
   SearchHits scan(const std::vector<int>& groupIds, const SearchQuery& query);
 
   Catalog& catalog_;

@@ -164,6 +164,33 @@ void unite(std::vector<DocumentId>& into, const std::vector<DocumentId>& more) {
 
 }  // namespace
 
+FoldedCorpus FoldedCorpus::over(const Parts& parts) {
+  FoldedCorpus corpus;
+  corpus.view_ = parts;
+  corpus.borrowed_ = true;
+  return corpus;
+}
+
+FoldedCorpus::FoldedCorpus(FoldedCorpus&& other) noexcept { *this = std::move(other); }
+
+FoldedCorpus& FoldedCorpus::operator=(FoldedCorpus&& other) noexcept {
+  text_ = std::move(other.text_);
+  ends_ = std::move(other.ends_);
+  marks_ = std::move(other.marks_);
+  markEnds_ = std::move(other.markEnds_);
+  borrowed_ = other.borrowed_;
+  // A short text moves by copy: the view is taken again.
+  if (borrowed_) {
+    view_ = other.view_;
+  } else {
+    takeView();
+  }
+  other.view_ = Parts{};
+  return *this;
+}
+
+void FoldedCorpus::takeView() { view_ = Parts{text_, ends_, marks_, markEnds_}; }
+
 void FoldedCorpus::addDocument(std::span<const std::string_view> fields) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) text_.push_back(kSeparator);
@@ -172,24 +199,24 @@ void FoldedCorpus::addDocument(std::span<const std::string_view> fields) {
   ends_.push_back(text_.size());
   markEnds_.push_back(marks_.size());
   text_.push_back(kSeparator);
+  takeView();
 }
 
 std::string_view FoldedCorpus::foldedFields(DocumentId document) const {
-  const std::size_t begin = document == 0 ? 0 : ends_[document - 1] + 1;
-  return std::string_view(text_).substr(begin, ends_[document] - begin);
+  const std::size_t begin = document == 0 ? 0 : view_.ends[document - 1] + 1;
+  return view_.text.substr(begin, view_.ends[document] - begin);
 }
 
 FoldedView FoldedCorpus::document(DocumentId document) const {
-  const std::size_t firstMark = document == 0 ? 0 : markEnds_[document - 1];
+  const std::size_t firstMark = document == 0 ? 0 : view_.markEnds[document - 1];
   const std::string_view fields = foldedFields(document);
-  return {fields,
-          std::span<const AlefMark>(marks_).subspan(firstMark, markEnds_[document] - firstMark),
-          static_cast<std::size_t>(fields.data() - text_.data())};
+  return {fields, view_.marks.subspan(firstMark, view_.markEnds[document] - firstMark),
+          static_cast<std::size_t>(fields.data() - view_.text.data())};
 }
 
 DocumentId FoldedCorpus::documentAt(std::size_t offset) const {
-  return static_cast<DocumentId>(std::lower_bound(ends_.begin(), ends_.end(), offset) -
-                                 ends_.begin());
+  return static_cast<DocumentId>(std::lower_bound(view_.ends.begin(), view_.ends.end(), offset) -
+                                 view_.ends.begin());
 }
 
 void FoldedCorpus::shrinkToFit() {
@@ -197,6 +224,7 @@ void FoldedCorpus::shrinkToFit() {
   ends_.shrink_to_fit();
   marks_.shrink_to_fit();
   markEnds_.shrink_to_fit();
+  if (!borrowed_) takeView();
 }
 
 std::vector<DocumentId> scan(const FoldedCorpus& corpus, const SearchQuery& query) {
@@ -224,14 +252,29 @@ TextIndex::TextIndex(FoldedCorpus corpus) : corpus_(std::move(corpus)) {
     builder.addDocument(d, corpus_.document(d));
   }
   builder.finish(pairs_, postings_);
-
+  pairsView_ = pairs_;
+  postingsView_ = postings_;
   byteCounts_ = sampleByteCounts(corpus_);
 }
 
+TextIndex TextIndex::over(const Parts& parts) {
+  TextIndex index;
+  index.corpus_ = FoldedCorpus::over(parts.corpus);
+  index.pairsView_ = parts.pairs;
+  index.postingsView_ = parts.postings;
+  std::copy_n(parts.byteCounts.begin(), std::min(parts.byteCounts.size(), index.byteCounts_.size()),
+              index.byteCounts_.begin());
+  return index;
+}
+
+TextIndex::Parts TextIndex::parts() const {
+  return {corpus_.parts(), pairsView_, postingsView_, byteCounts_};
+}
+
 const PairList* TextIndex::list(std::uint64_t pair) const {
-  const auto it = std::lower_bound(pairs_.begin(), pairs_.end(), pair,
+  const auto it = std::lower_bound(pairsView_.begin(), pairsView_.end(), pair,
                                    [](const PairList& l, std::uint64_t p) { return l.pair < p; });
-  return it != pairs_.end() && it->pair == pair ? &*it : nullptr;
+  return it != pairsView_.end() && it->pair == pair ? &*it : nullptr;
 }
 
 std::vector<DocumentId> TextIndex::find(const SearchQuery& query) const {
@@ -271,8 +314,10 @@ std::vector<DocumentId> TextIndex::readingDocuments(std::string_view term, bool 
   std::vector<DocumentId> candidates;
   candidates.reserve(lists.front()->documents);
   {
-    ListReader reader(postings_.data() + lists.front()->offset, lists.front()->bytes);
-    for (DocumentId d; reader.next(d);) candidates.push_back(d);
+    ListReader reader(postingsView_.data() + lists.front()->offset, lists.front()->bytes);
+    // A list that names a document beyond the corpus (a damaged saved index)
+    // is cut there.
+    for (DocumentId d; reader.next(d) && d < corpus_.documentCount();) candidates.push_back(d);
   }
   // A term of two characters without an alef is its pair, which the text of
   // each listed document holds: the list is the answer, unless the term must
@@ -284,7 +329,7 @@ std::vector<DocumentId> TextIndex::readingDocuments(std::string_view term, bool 
     // Decoding a list far longer than the candidates costs more than the
     // substring tests it would spare.
     if (lists[i]->documents / 64 > candidates.size()) break;
-    ListReader reader(postings_.data() + lists[i]->offset, lists[i]->bytes);
+    ListReader reader(postingsView_.data() + lists[i]->offset, lists[i]->bytes);
     std::size_t kept = 0;
     DocumentId d;
     bool more = reader.next(d);

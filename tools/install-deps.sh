@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libgl-dev qt6-pdf-dev
-  libsqlite3-dev libicu-dev libgumbo-dev mdbtools mdbtools-dev nlohmann-json3-dev
+  libsqlite3-dev libicu-dev libgumbo-dev libxxhash-dev mdbtools mdbtools-dev nlohmann-json3-dev
   libgtest-dev googletest libbenchmark-dev
   xvfb xauth openbox x11-utils imagemagick poppler-utils
   fonts-noto-core fonts-hosny-amiri qt6-translations-l10n

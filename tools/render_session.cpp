@@ -11,6 +11,7 @@
 #include "headless/armed_timer.h"
 #include "headless/memory_html_view.h"
 #include "headless/recording_message_box.h"
+#include "places/cached_catalogue.h"
 #include "places/catalog_location.h"
 #include "reader/reader.h"
 #include "text/codec.h"
@@ -107,8 +108,8 @@ struct RenderSession::Parts {
   }
 
   static std::unique_ptr<Catalog> openCatalog(const ReaderPlaces& places) {
-    return Catalog::open(places.catalogFile, CatalogSettings{},
-                         jetReaderProgram(executableDirectory()));
+    return openCatalogueThroughCache(places.catalogFile, CatalogSettings{},
+                                     jetReaderProgram(executableDirectory()));
   }
 
   std::unique_ptr<Catalog> catalog;

@@ -1,6 +1,7 @@
 // The headless reader end to end: the real executable on a copy of the
 // shipped sample catalogue.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -41,8 +42,8 @@ class RenderTool : public ::testing::Test {
   ToolRun run(const std::string& input, const fs::path& dataFolder, const std::string& pageFile) {
     std::ofstream(dir_ / "in.json") << input;
     // What the tool keeps goes to the test's own folder, never the home's.
-    const std::string command = "XDG_DATA_HOME='" + (dir_ / "share").string() + "' '" +
-                                ZELVARAN_RENDER_EXE + "' --page-file '" + pageFile + "' '" +
+    const std::string command = environment_ + "XDG_DATA_HOME='" + (dir_ / "share").string() +
+                                "' '" + ZELVARAN_RENDER_EXE + "' --page-file '" + pageFile + "' '" +
                                 dataFolder.string() + "' < '" + (dir_ / "in.json").string() +
                                 "' > '" + (dir_ / "out.json").string() + "' 2> '" +
                                 (dir_ / "err.txt").string() + "'";
@@ -57,8 +58,32 @@ class RenderTool : public ::testing::Test {
     return result;
   }
 
+  // Plays the recorded session and compares what it prints with the recorded
+  // lines.
+  void expectRecordedLines() {
+    const std::string folder = std::string(ZELVARAN_SOURCE_DIR) + "/tests/tools/session/";
+    const ToolRun r = run(testing::readBytes(folder + "actions.jsonl"));
+    EXPECT_EQ(r.status, 1) << r.err;  // the last action goes to a bad address
+    const std::string expected = testing::readBytes(folder + "expected.jsonl");
+    ASSERT_FALSE(expected.empty());
+    const std::string program = fs::path(ZELVARAN_RENDER_EXE).parent_path().string() + "/";
+    const std::string got =
+        replaceAll(replaceAll(r.out, program, "{PROGRAM}"), dir_.string(), "{DIR}");
+    const std::size_t at =
+        std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first - got.begin();
+    EXPECT_EQ(got.size(), expected.size());
+    if (at < std::min(got.size(), expected.size())) {
+      const std::size_t from = at < 60 ? 0 : at - 60;
+      ADD_FAILURE() << "first difference at byte " << at << ", line "
+                    << std::count(got.begin(), got.begin() + at, '\n') + 1
+                    << "\n  printed:  " << got.substr(from, 120)
+                    << "\n  recorded: " << expected.substr(from, 120);
+    }
+  }
+
   zelvaran::testing::TempDir tempDir_;
   const fs::path& dir_ = tempDir_.path();
+  std::string environment_;  // put before the command
 };
 
 std::string text(const Json& line, const char* key) { return line.at(key).get<std::string>(); }
@@ -92,11 +117,10 @@ TEST_F(RenderTool, BrowsesSearchesFollowsAResultAndComesBack) {
   EXPECT_EQ(text(start, "address"), "file://" + page);
   EXPECT_NE(text(start, "content").find("ادعيه قرآني"), std::string::npos);
   // The group on display heads the drop-down list.
-  EXPECT_EQ(start.at("groups"),
-            Json::parse(
-                "[[\"ادعيه قرآني\",7],[\"همه گروه ها\",-1],[\"ادعيه قرآني\",7],[\"سوره‌هاي "
-                "کوتاه\",20],[\"اذکار\",40],"
-                "[\"اسماء الحسني\",60],[\"سوره بقره\",80]]"));
+  EXPECT_EQ(start.at("groups"), Json::parse("[[\"ادعيه قرآني\",7],[\"همه گروه ها\",-1],[\"ادعيه "
+                                            "قرآني\",7],[\"سوره‌هاي "
+                                            "کوتاه\",20],[\"اذکار\",40],"
+                                            "[\"اسماء الحسني\",60],[\"سوره بقره\",80]]"));
   EXPECT_TRUE(fs::exists(dir_ / "data" / "_M.html"));
   EXPECT_TRUE(fs::exists(page));
 
@@ -155,25 +179,30 @@ TEST_F(RenderTool, BrowsesSearchesFollowsAResultAndComesBack) {
 // the tool has always printed it; "{DIR}" in the recorded lines stands for the
 // session's folder, "{PROGRAM}" for the tool's own (whose data/ has the
 // pages' pictures).
-TEST_F(RenderTool, ALongSessionPrintsTheRecordedLines) {
-  const std::string folder = std::string(ZELVARAN_SOURCE_DIR) + "/tests/tools/session/";
-  const ToolRun r = run(testing::readBytes(folder + "actions.jsonl"));
-  EXPECT_EQ(r.status, 1) << r.err;  // the last action goes to a bad address
-  const std::string expected = testing::readBytes(folder + "expected.jsonl");
-  ASSERT_FALSE(expected.empty());
-  const std::string program = fs::path(ZELVARAN_RENDER_EXE).parent_path().string() + "/";
-  const std::string got =
-      replaceAll(replaceAll(r.out, program, "{PROGRAM}"), dir_.string(), "{DIR}");
-  const std::size_t at =
-      std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first - got.begin();
-  EXPECT_EQ(got.size(), expected.size());
-  if (at < std::min(got.size(), expected.size())) {
-    const std::size_t from = at < 60 ? 0 : at - 60;
-    ADD_FAILURE() << "first difference at byte " << at << ", line "
-                  << std::count(got.begin(), got.begin() + at, '\n') + 1
-                  << "\n  printed:  " << got.substr(from, 120)
-                  << "\n  recorded: " << expected.substr(from, 120);
-  }
+TEST_F(RenderTool, ALongSessionPrintsTheRecordedLines) { expectRecordedLines(); }
+
+// The same lines when the catalogue comes from the cache: the first run
+// converts the catalogue and keeps it, the second opens what was kept (and so
+// does not replace it).
+TEST_F(RenderTool, ALongSessionPrintsTheRecordedLinesFromTheCacheToo) {
+  const fs::path cache = dir_ / "cache";
+  environment_ = "XDG_CACHE_HOME='" + cache.string() + "' ";
+  expectRecordedLines();
+  const auto keptDatabase = [&] {
+    for (const auto& entry : fs::directory_iterator(cache / "zelvaran")) {
+      if (entry.path().extension() == ".db") return entry.path();
+    }
+    return fs::path();
+  };
+  const fs::path kept = keptDatabase();
+  ASSERT_FALSE(kept.empty());
+  struct stat before {};
+  ASSERT_EQ(::stat(kept.c_str(), &before), 0);
+  fs::remove_all(dir_ / "share");  // no continue line from the first run's place
+  expectRecordedLines();
+  struct stat after {};
+  ASSERT_EQ(::stat(keptDatabase().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
 // A second run on the same store prints the same lines but for the start
@@ -193,18 +222,18 @@ TEST_F(RenderTool, ASecondRunDiffersOnlyByTheContinueLine) {
 
 // The kept place and the bookmarks through the tool's actions, over two runs.
 TEST_F(RenderTool, KeepsThePlaceAndBookmarksAcrossRuns) {
-  const ToolRun first = run(
-      "{\"activate\":{}}\n{\"navigate\":\"?id=12\"}\n{\"bookmark\":{}}\n"
-      "{\"bookmark\":{\"prayer\":7010}}\n{\"bookmarks\":{}}\n");
+  const ToolRun first =
+      run("{\"activate\":{}}\n{\"navigate\":\"?id=12\"}\n{\"bookmark\":{}}\n"
+          "{\"bookmark\":{\"prayer\":7010}}\n{\"bookmarks\":{}}\n");
   ASSERT_EQ(first.status, 0) << first.out << first.err;
   ASSERT_EQ(first.lines.size(), 5u);
   const std::string list = text(first.lines[4], "content");
   EXPECT_NE(list.find("?id=12?page=1\""), std::string::npos) << list;
   EXPECT_NE(list.find("?id=7?hit=7010\""), std::string::npos) << list;
 
-  const ToolRun second = run(
-      "{\"activate\":{}}\n{\"continue\":{}}\n{\"openBookmark\":2}\n"
-      "{\"removeBookmark\":1}\n{\"continue\":{}}\n");
+  const ToolRun second =
+      run("{\"activate\":{}}\n{\"continue\":{}}\n{\"openBookmark\":2}\n"
+          "{\"removeBookmark\":1}\n{\"continue\":{}}\n");
   ASSERT_EQ(second.lines.size(), 5u) << second.out << second.err;
   EXPECT_NE(text(second.lines[0], "content").find("continue_reading"), std::string::npos);
   EXPECT_TRUE(text(second.lines[1], "address").ends_with("?id=12?page=1?resume=1"));

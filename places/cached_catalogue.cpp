@@ -1,0 +1,154 @@
+#include "places/cached_catalogue.h"
+
+#include <sys/stat.h>
+
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "catalog/catalog_cache_slot.h"
+#include "catalog/catalog_connection.h"
+#include "places/catalogue_cache.h"
+
+namespace zelvaran {
+namespace {
+
+// Everything besides the file's bytes that decides what the cache holds.
+std::string variantOf(const CatalogSettings& s, int formatVersion) {
+  std::string variant = "format " + std::to_string(formatVersion);
+  for (const std::string* name :
+       {&s.groupTable, &s.prayerTable, &s.groupIdField, &s.fatherIdField, &s.prayerIdField,
+        &s.prayerGroupField, &s.prayerOrder, &s.textField, &s.translateField}) {
+    variant += "\n" + *name;
+  }
+  return variant;
+}
+
+struct FileState {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  bool operator==(const FileState& o) const {
+    return device == o.device && inode == o.inode && size == o.size &&
+           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+  }
+};
+
+std::optional<FileState> stateOf(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return FileState{status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+}
+
+class CacheSlot : public CatalogCacheSlot {
+ public:
+  CacheSlot(std::unique_ptr<CatalogueCache> cache, bool databaseSaved, Diagnostics diagnostics)
+      : cache_(std::move(cache)),
+        databaseSaved_(databaseSaved),
+        diagnostics_(std::move(diagnostics)) {}
+
+  // Looked for when first asked (by the search index's worker), so that
+  // checking it does not hold up the opening, and again after a new one is
+  // kept.
+  std::span<const std::byte> savedSearchIndex() const override {
+    const std::lock_guard lock(indexMutex_);
+    if (!indexLooked_) index_ = cache_->find(CacheKind::searchIndex);
+    indexLooked_ = true;
+    return index_ ? index_->bytes() : std::span<const std::byte>();
+  }
+
+  void saveDatabase(CatalogConnection& connection) override {
+    if (databaseSaved_) return;
+    databaseSaved_ = true;
+    save(CacheKind::database, [&](const std::string& file) { connection.saveTo(file); });
+  }
+
+  void saveSearchIndex(const std::function<void(const std::string& file)>& write) override {
+    if (!save(CacheKind::searchIndex, write)) return;
+    // Looked for again; one mapped before stays mapped, as views of it may
+    // still be held.
+    const std::lock_guard lock(indexMutex_);
+    if (index_) passedOver_.push_back(std::move(index_));
+    indexLooked_ = false;
+  }
+
+ private:
+  bool save(CacheKind kind, const std::function<void(const std::string& file)>& write) {
+    const char* what = kind == CacheKind::database ? "catalogue database" : "search index";
+    try {
+      cache_->store(kind, write);
+      tell(std::string(what) + " kept in the cache " + cache_->folder());
+      return true;
+    } catch (const std::exception& failure) {
+      tell(std::string(what) + " not kept in the cache: " + failure.what());
+      return false;
+    }
+  }
+
+  void tell(const std::string& message) const {
+    if (diagnostics_) diagnostics_(message);
+  }
+
+  std::unique_ptr<CatalogueCache> cache_;
+  mutable std::mutex indexMutex_;
+  mutable bool indexLooked_ = false;
+  mutable std::shared_ptr<const MappedFile> index_;
+  std::vector<std::shared_ptr<const MappedFile>> passedOver_;
+  bool databaseSaved_;
+  Diagnostics diagnostics_;
+};
+
+std::unique_ptr<CatalogueCache> cacheOf(const std::string& path, const CatalogSettings& settings,
+                                        const CatalogueCacheOptions& options,
+                                        const Diagnostics& diagnostics) {
+  try {
+    const std::string folder = options.folder.empty() ? catalogueCacheFolder() : options.folder;
+    return CatalogueCache::forCatalogue(path, folder, variantOf(settings, options.formatVersion));
+  } catch (const std::exception& failure) {
+    if (diagnostics) diagnostics(std::string("no catalogue cache: ") + failure.what());
+    return nullptr;
+  }
+}
+
+// The catalogue from the database the cache holds; null when it holds none
+// that opens.
+std::unique_ptr<Catalog> openCached(const CatalogueCache& cache, const CatalogSettings& settings,
+                                    const Diagnostics& diagnostics) {
+  auto database = cache.find(CacheKind::database);
+  if (!database) return nullptr;
+  try {
+    const auto bytes = database->bytes();
+    auto connection = CatalogConnection::openImage(bytes, std::move(database), settings);
+    return Catalog::adopt(std::move(connection), settings);
+  } catch (const std::exception& failure) {
+    if (diagnostics) diagnostics(std::string("cached catalogue passed over: ") + failure.what());
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Catalog> openCatalogueThroughCache(const std::string& path,
+                                                   CatalogSettings settings,
+                                                   const std::string& jetReader,
+                                                   Diagnostics diagnostics,
+                                                   const CatalogueCacheOptions& options) {
+  const auto before = stateOf(path);
+  auto cache = cacheOf(path, settings, options, diagnostics);
+  if (!cache) return Catalog::open(path, std::move(settings), jetReader);
+  if (auto catalog = openCached(*cache, settings, diagnostics)) {
+    if (diagnostics) diagnostics("catalogue opened from the cache " + cache->folder());
+    catalog->setCacheSlot(std::make_shared<CacheSlot>(std::move(cache), true, diagnostics));
+    return catalog;
+  }
+  auto catalog = Catalog::open(path, settings, jetReader);
+  // A file that changed while it was read is not the one fingerprinted.
+  if (before && before == stateOf(path)) {
+    catalog->setCacheSlot(std::make_shared<CacheSlot>(std::move(cache), false, diagnostics));
+  }
+  return catalog;
+}
+
+}  // namespace zelvaran

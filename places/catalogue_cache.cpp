@@ -1,0 +1,210 @@
+#include "places/catalogue_cache.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+#include "places/file_fingerprint.h"
+#include "places/user_environment.h"
+#include "text/reader_error.h"
+
+namespace zelvaran {
+namespace {
+
+[[noreturn]] void fail(const std::string& what, int error) {
+  throw ReaderError(what + ": " + std::strerror(error));
+}
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+const char* suffixOf(CacheKind kind) { return kind == CacheKind::database ? ".db" : ".index"; }
+
+void checkPrivateFolder(const std::string& folder) {
+  struct stat status {};
+  if (::lstat(folder.c_str(), &status) != 0)
+    fail("Cannot examine the cache folder " + folder, errno);
+  if (!S_ISDIR(status.st_mode)) {
+    throw ReaderError("The cache folder " + folder + " is not a directory");
+  }
+  if (status.st_uid != ::geteuid()) {
+    throw ReaderError("The cache folder " + folder + " belongs to another user");
+  }
+  if (status.st_mode & 077) {
+    throw ReaderError("The cache folder " + folder + " is open to other users");
+  }
+}
+
+// The names in folder that satisfy keep.
+template <class Keep>
+std::vector<std::string> namesIn(const std::string& folder, Keep&& keep) {
+  std::vector<std::string> names;
+  DIR* directory = ::opendir(folder.c_str());
+  if (!directory) return names;
+  while (const dirent* entry = ::readdir(directory)) {
+    const std::string name = entry->d_name;
+    if (keep(name)) names.push_back(name);
+  }
+  ::closedir(directory);
+  return names;
+}
+
+// The cache file when it is this user's own regular file, not writable by
+// others, and its bytes are those its seal names.
+std::shared_ptr<const MappedFile> openSealed(const std::string& path, const std::string& seal) {
+  const Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat status {};
+  if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      status.st_uid != ::geteuid() || (status.st_mode & 022) != 0 || status.st_size <= 0) {
+    return nullptr;
+  }
+  const auto fingerprint = fingerprintOf(file.get());
+  if (!fingerprint || fingerprint->digest != seal ||
+      fingerprint->size != static_cast<std::uint64_t>(status.st_size)) {
+    return nullptr;
+  }
+  try {
+    return std::make_shared<const MappedFile>(file.get(), static_cast<std::size_t>(status.st_size));
+  } catch (const ReaderError&) {
+    return nullptr;
+  }
+}
+
+std::string makeTemporary(const std::string& start) {
+  std::random_device random;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "%08x.tmp", static_cast<unsigned>(random()));
+    const std::string name = start + suffix;
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      return name;
+    }
+    if (errno != EEXIST) fail("Cannot create a cache file in the cache folder", errno);
+  }
+  fail("Cannot create a cache file in the cache folder", EEXIST);
+}
+
+// Synced, then sealed with the fingerprint of what is on disk.
+std::string syncAndSeal(const std::string& temporary) {
+  const Descriptor file(::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat status {};
+  if (file.get() < 0 || ::fstat(file.get(), &status) != 0) fail("Cannot read " + temporary, errno);
+  if (!S_ISREG(status.st_mode)) throw ReaderError(temporary + " is not a regular file");
+  if (::fsync(file.get()) != 0) fail("Cannot sync " + temporary, errno);
+  const auto fingerprint = fingerprintOf(file.get());
+  if (!fingerprint) fail("Cannot read " + temporary, errno);
+  return fingerprint->digest;
+}
+
+void syncFolder(const std::string& folder) {
+  const Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.get() >= 0) ::fsync(directory.get());
+}
+
+// A temporary file an hour old belongs to a writer that did not finish.
+bool isStale(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0 && status.st_mtime + 3600 < std::time(nullptr);
+}
+
+}  // namespace
+
+std::string catalogueCacheFolder() {
+  std::string base = environmentValue("XDG_CACHE_HOME");
+  if (base.empty() || base.front() != '/') {
+    const std::string home = userHomeDirectory();
+    if (home.empty())
+      throw ReaderError("No cache folder: neither XDG_CACHE_HOME nor a home is set");
+    base = home + "/.cache";
+  }
+  std::error_code error;
+  std::filesystem::create_directories(base, error);
+  if (error) throw ReaderError("Cannot create the cache folder " + base + ": " + error.message());
+  const std::string folder = base + "/zelvaran";
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    fail("Cannot create the cache folder " + folder, errno);
+  }
+  checkPrivateFolder(folder);
+  return folder;
+}
+
+std::unique_ptr<CatalogueCache> CatalogueCache::forCatalogue(const std::string& catalogFile,
+                                                             const std::string& folder,
+                                                             const std::string& variant) {
+  const Descriptor file(::open(catalogFile.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat status {};
+  if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return nullptr;
+  }
+  const auto fingerprint = fingerprintOf(file.get());
+  if (!fingerprint) return nullptr;
+  std::error_code error;
+  std::string path = std::filesystem::weakly_canonical(catalogFile, error).string();
+  if (error) path = catalogFile;
+  return std::unique_ptr<CatalogueCache>(
+      new CatalogueCache(folder, "catalogue-" + shortFingerprintOf(path) + "-",
+                         fingerprint->digest + shortFingerprintOf(variant)));
+}
+
+std::shared_ptr<const MappedFile> CatalogueCache::find(CacheKind kind) const {
+  const std::string prefix = namePrefix();
+  const std::string suffix = suffixOf(kind);
+  const auto candidates = namesIn(folder_, [&](const std::string& name) {
+    return name.starts_with(prefix) && name.ends_with(suffix);
+  });
+  for (const std::string& name : candidates) {
+    const std::string seal =
+        name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (auto mapped = openSealed(folder_ + "/" + name, seal)) return mapped;
+  }
+  return nullptr;
+}
+
+void CatalogueCache::store(CacheKind kind,
+                           const std::function<void(const std::string& file)>& write) const {
+  const std::string temporary = makeTemporary(folder_ + "/" + namePrefix());
+  std::string kept;
+  try {
+    write(temporary);
+    kept = namePrefix() + syncAndSeal(temporary) + suffixOf(kind);
+    if (::rename(temporary.c_str(), (folder_ + "/" + kept).c_str()) != 0) {
+      fail("Cannot name the cache file " + kept, errno);
+    }
+  } catch (...) {
+    ::unlink(temporary.c_str());
+    throw;
+  }
+  syncFolder(folder_);
+  // Earlier versions of this catalogue, other format versions, damaged or
+  // foreign files of this kind: none of them will be used again.
+  const std::string suffix = suffixOf(kind);
+  const auto unused = namesIn(folder_, [&](const std::string& name) {
+    if (!name.starts_with(pathPrefix_) || name == kept) return false;
+    return name.ends_with(suffix) || (name.ends_with(".tmp") && isStale(folder_ + "/" + name));
+  });
+  for (const std::string& name : unused) ::unlink((folder_ + "/" + name).c_str());
+}
+
+}  // namespace zelvaran
