@@ -806,7 +806,7 @@ TEST_F(WindowTest, TheErrorBoxAndThePrintDialogSpeakPersian) {
   QTimer reader;
   QObject::connect(&reader, &QTimer::timeout, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) return;
+    if (!box || !buttons.isEmpty()) return;  // read once, however busy the machine
     title = box->windowTitle();
     informative = box->informativeText();
     direction = box->layoutDirection();
