@@ -17,26 +17,13 @@
 #include "app/reading_controls.h"
 #include "app/reading_style_controls.h"
 #include "app/skin_layout.h"
+#include "app/skin_look.h"
 #include "app/web_containment.h"
 #include "app/window_input_filter.h"
 #include "app/window_modes.h"
 #include "catalog/catalog_settings.h"
 
 namespace zelvaran {
-
-namespace {
-
-QFont tahoma(int pixelSize) {
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPixelSize(pixelSize);
-  return font;
-}
-
-QPixmap picture(const char* name) {
-  return QPixmap(QStringLiteral(":/artwork/") + QLatin1String(name));
-}
-
-}  // namespace
 
 void WindowMessageBox::showError(const std::string& text) { box_.showError(uiText(text)); }
 
@@ -57,7 +44,7 @@ MainWindow::MainWindow(const ReaderOptions& options, BackdropWindow& backdrop, E
   // The skin's size is the least; larger, the skin stretches.
   setMinimumSize(kSkinSize);
   resize(kSkinSize);
-  setFont(tahoma(12));
+  setFont(tahomaFont(12));
 
   buildSkinAndTitleButtons();
   buildSearchBar();
@@ -80,16 +67,17 @@ void MainWindow::buildSkinAndTitleButtons() {
   m_skin = new QLabel(this);
   m_skin->setObjectName(QStringLiteral("skin"));
   m_skin->setGeometry(0, 0, 1000, 648);
-  m_skin->setPixmap(picture("skin.jpg"));
-  m_skinFrame = std::make_unique<SkinFrame>(m_skin, picture("skin.jpg"));
+  m_skin->setPixmap(artworkPicture("skin.jpg"));
+  m_skinFrame = std::make_unique<SkinFrame>(m_skin, artworkPicture("skin.jpg"));
   m_skin->setAccessibleName(uiText("زلوران"));
 
-  m_minimiseButton = new ImageButton(QStringLiteral("minimiseButton"), picture("minimise.jpg"),
-                                     {911, 4, 23, 23}, uiText("کوچک کردن برنامه"), this);
+  m_minimiseButton =
+      new ImageButton(QStringLiteral("minimiseButton"), artworkPicture("minimise.jpg"),
+                      {911, 4, 23, 23}, uiText("کوچک کردن برنامه"), this);
   m_fullScreenButton =
-      new ImageButton(QStringLiteral("fullScreenButton"), picture("fullscreen.jpg"),
+      new ImageButton(QStringLiteral("fullScreenButton"), artworkPicture("fullscreen.jpg"),
                       {941, 10, 23, 22}, uiText("نمايش تمام صفحه"), this);
-  m_exitButton = new ImageButton(QStringLiteral("exitButton"), picture("exit.jpg"),
+  m_exitButton = new ImageButton(QStringLiteral("exitButton"), artworkPicture("exit.jpg"),
                                  {969, 20, 23, 22}, uiText("خروج از برنامه"), this);
 }
 
@@ -112,9 +100,9 @@ void MainWindow::buildView(const ReaderOptions& options) {
 void MainWindow::buildHistoryButtons() {
   // The history buttons sit on the bar at the right, above the group menu,
   // back outermost as the pages read right to left.
-  m_backButton = new ImageButton(QStringLiteral("backButton"), picture("previous.png"),
+  m_backButton = new ImageButton(QStringLiteral("backButton"), artworkPicture("previous.png"),
                                  {968, 150, 23, 22}, uiText("صفحه قبل"), this);
-  m_forwardButton = new ImageButton(QStringLiteral("forwardButton"), picture("next.png"),
+  m_forwardButton = new ImageButton(QStringLiteral("forwardButton"), artworkPicture("next.png"),
                                     {941, 150, 23, 22}, uiText("صفحه بعد"), this);
   updateHistoryButtons();
 }

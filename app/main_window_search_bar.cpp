@@ -7,22 +7,9 @@
 
 #include "app/error_box.h"
 #include "app/main_window.h"
+#include "app/skin_look.h"
 
 namespace zelvaran {
-
-namespace {
-
-QFont tahoma(int pixelSize) {
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPixelSize(pixelSize);
-  return font;
-}
-
-QPixmap picture(const char* name) {
-  return QPixmap(QStringLiteral(":/artwork/") + QLatin1String(name));
-}
-
-}  // namespace
 
 void MainWindow::buildSearchBar() {
   m_searchEdit = new QLineEdit(this);
@@ -30,7 +17,7 @@ void MainWindow::buildSearchBar() {
   m_searchEdit->setGeometry(234, 151, 76, 21);
   m_searchEdit->setLayoutDirection(Qt::RightToLeft);
   m_searchEdit->setAccessibleName(uiText("عبارت جستجو"));
-  m_searchEdit->setFont(tahoma(11));
+  m_searchEdit->setFont(tahomaFont(11));
 
   m_groupCombo = new QComboBox(this);
   m_groupCombo->setObjectName(QStringLiteral("groupCombo"));
@@ -61,12 +48,12 @@ void MainWindow::buildSearchBar() {
   m_exactLabel->setLayoutDirection(Qt::RightToLeft);
   // It names the check box, and a click on it ticks the box (WindowInputFilter).
   m_exactLabel->setBuddy(m_exactCheck);
-  m_exactLabel->setFont(tahoma(12));
+  m_exactLabel->setFont(tahomaFont(12));
   QPalette black = m_exactLabel->palette();
   black.setColor(QPalette::WindowText, Qt::black);
   m_exactLabel->setPalette(black);
 
-  m_searchButton = new ImageButton(QStringLiteral("searchButton"), picture("search.jpg"),
+  m_searchButton = new ImageButton(QStringLiteral("searchButton"), artworkPicture("search.jpg"),
                                    {3, 153, 19, 18}, uiText("جستجو"), this);
 }
 

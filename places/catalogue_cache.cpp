@@ -13,6 +13,7 @@
 #include <random>
 #include <system_error>
 
+#include "places/file_descriptor.h"
 #include "places/file_fingerprint.h"
 #include "places/user_environment.h"
 #include "text/reader_error.h"
@@ -23,20 +24,6 @@ namespace {
 [[noreturn]] void fail(const std::string& what, int error) {
   throw ReaderError(what + ": " + std::strerror(error));
 }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 const char* suffixOf(CacheKind kind) { return kind == CacheKind::database ? ".db" : ".index"; }
 
@@ -72,7 +59,7 @@ std::vector<std::string> namesIn(const std::string& folder, Keep&& keep) {
 // The cache file when it is this user's own regular file, not writable by
 // others, and its bytes are those its seal names.
 std::shared_ptr<const MappedFile> openSealed(const std::string& path, const std::string& seal) {
-  const Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat status {};
   if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
       status.st_uid != ::geteuid() || (status.st_mode & 022) != 0 || status.st_size <= 0) {
@@ -108,7 +95,7 @@ std::string makeTemporary(const std::string& start) {
 
 // Synced, then sealed with the fingerprint of what is on disk.
 std::string syncAndSeal(const std::string& temporary) {
-  const Descriptor file(::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  const FileDescriptor file(::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   struct stat status {};
   if (file.get() < 0 || ::fstat(file.get(), &status) != 0) fail("Cannot read " + temporary, errno);
   if (!S_ISREG(status.st_mode)) throw ReaderError(temporary + " is not a regular file");
@@ -119,7 +106,7 @@ std::string syncAndSeal(const std::string& temporary) {
 }
 
 void syncFolder(const std::string& folder) {
-  const Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.get() >= 0) ::fsync(directory.get());
 }
 
@@ -153,7 +140,7 @@ std::string catalogueCacheFolder() {
 std::unique_ptr<CatalogueCache> CatalogueCache::forCatalogue(const std::string& catalogFile,
                                                              const std::string& folder,
                                                              const std::string& variant) {
-  const Descriptor file(::open(catalogFile.c_str(), O_RDONLY | O_CLOEXEC));
+  const FileDescriptor file(::open(catalogFile.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat status {};
   if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
     return nullptr;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 
+#include "places/file_descriptor.h"
 #include "text/reader_error.h"
 
 namespace zelvaran {
@@ -29,26 +30,6 @@ std::string notRegular(mode_t mode) {
   return "it is not a regular file";
 }
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  // Closes now, for the caller to see the error.
-  int close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
-
 // A file is as open to others as the folder it is written to: the page
 // file's private folder gives 0600, the data folder 0644 (both less the
 // umask).
@@ -65,7 +46,7 @@ mode_t modeBeside(const std::string& fileName) {
 
 // A new file beside fileName under a name nobody can have planted anything
 // at: O_EXCL fails on any existing name, a dangling link included.
-Descriptor createTemporary(const std::string& fileName, std::string& temporaryName) {
+FileDescriptor createTemporary(const std::string& fileName, std::string& temporaryName) {
   std::random_device random;
   const mode_t mode = modeBeside(fileName);
   for (int attempt = 0; attempt < 16; ++attempt) {
@@ -74,7 +55,7 @@ Descriptor createTemporary(const std::string& fileName, std::string& temporaryNa
     temporaryName = fileName + suffix;
     const int fd =
         ::open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd >= 0) return Descriptor(fd);
+    if (fd >= 0) return FileDescriptor(fd);
     if (errno != EEXIST) fail("Cannot create file", fileName, errno);
   }
   fail("Cannot create file", fileName, EEXIST);
@@ -108,7 +89,7 @@ void writeFile(const std::string& fileName, const std::string& content) {
     fail("Cannot write file", fileName, errno);
   }
   std::string temporaryName;
-  Descriptor file = createTemporary(fileName, temporaryName);
+  FileDescriptor file = createTemporary(fileName, temporaryName);
   try {
     writeAll(file.get(), content, fileName);
     // On disk before it takes the name, so that a crash leaves the old file
@@ -127,7 +108,7 @@ void writeFile(const std::string& fileName, const std::string& content) {
 // Opened without following a link and without waiting (a FIFO would block
 // until a writer came); then it must prove to be a regular file.
 std::string readFile(const std::string& fileName) {
-  Descriptor file(::open(fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (file.get() < 0) {
     const int error = errno;
     struct stat info {};
