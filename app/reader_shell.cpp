@@ -129,12 +129,15 @@ ReaderShell::ReaderShell(ReaderApplication& app, const ReaderOptions& options, E
   QFuture<PreparedCatalogue> opening;
   try {
     const ReaderPlaces places = options.places.value_or(portablePlaces(options.appPath));
-    pageFile_ = std::make_unique<PrivatePageFile>();
-    opening = QtConcurrent::run(prepareCatalogue, places, pageFile_->path());
-
     if (options.browserStarting) options.browserStarting();
     mainWindow_ = std::make_unique<MainWindow>(options, *backdrop_, errorBox);
     backdrop_->setMainWindow(mainWindow_.get());
+    // The catalogue opens on a worker only now: the browser engine sets
+    // environment variables as it starts, and the worker reads the
+    // environment (the cache's folder) and hands it to the reading program;
+    // setenv beside getenv or posix_spawn on another thread is a race.
+    pageFile_ = std::make_unique<PrivatePageFile>();
+    opening = QtConcurrent::run(prepareCatalogue, places, pageFile_->path());
 
     // Past the wait with the catalogue still opening, the splash says so.
     QTimer progress;

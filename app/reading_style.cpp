@@ -28,7 +28,8 @@ constexpr double kTranslationGain = 1.25;
 const char kColours[] =
     ".row_text { color: #007a29 !important; }\n"
     "[class~='thisTitle' i] { color: #d00 !important; }\n"
-    "#google font[color='red' i] { color: #d00 !important; }\n"
+    "#google font[color='red' i], .zelvaran-pager-copy font[color='red' i] {"
+    " color: #d00 !important; }\n"
     "font[style*='#cdfccf' i] { color: #c00 !important; }\n";
 
 // The group menu stays in view while a long page scrolls under it; printed,

@@ -377,10 +377,18 @@ TEST_F(WindowTest, PagerLinkShowsTheNextPageOfALargeGroup) {
 
   EXPECT_EQ(count(u("#page_content td.row_text")), 500);
   ASSERT_TRUE(waitFor([&] { return count(u("#google a")) > 0; }, kWaitMs));
+  // The same links above the list, at hand before its 500 rows.
+  const QString above = u("#page_content > .zelvaran-pager-copy:first-child a");
+  EXPECT_GT(count(above), 0);
+  EXPECT_EQ(count(above), count(u("#google a")));
   follow(u("#google a[href$='?id=7?page=2']"));
   EXPECT_EQ(count(u("#page_content td.row_text")), 5);
   EXPECT_EQ(text(u("#page_content td.row_text")), u("متن 501"));
   EXPECT_EQ(main().reader().pageState().paging.currentPage, 2);
+  EXPECT_EQ(count(above), count(u("#google a")));
+  follow(u("#page_content .zelvaran-pager-copy a[href$='?id=7?page=1']"));
+  EXPECT_EQ(count(u("#page_content td.row_text")), 500);
+  EXPECT_EQ(main().reader().pageState().paging.currentPage, 1);
 }
 
 TEST_F(WindowTest, SearchFromTheKeyboardHighlightsAndLeadsBackToTheResults) {
