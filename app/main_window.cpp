@@ -87,7 +87,7 @@ void MainWindow::buildView(const ReaderOptions& options) {
   m_view->setGeometry(1, 176, 998, 454);
   m_view->setAccessibleName(uiText("متن صفحه"));
   m_view->setZoomFactor(m_userSettings.zoom());
-  m_reading = new ReadingStyleControls(*m_view, m_userSettings, this);
+  m_readingStyle = new ReadingStyleControls(*m_view, m_userSettings, this);
   if (options.openWebLink) {
     m_view->containment().setWebLinkOpener([open = options.openWebLink](const QUrl& url) {
       open(url.toString(QUrl::FullyEncoded).toStdString());
@@ -119,7 +119,7 @@ void MainWindow::buildActionsAndPageMenu() {
       new ReadingControls(*this, *m_view, *m_actions, *m_contextMenu,
                           [this](const std::function<void(Reader&)>& step) { readerStep(step); });
   m_contextMenu->setLayoutDirection(Qt::RightToLeft);
-  m_contextMenu->addMenu(m_reading->makeFaceMenu(m_contextMenu));
+  m_contextMenu->addMenu(m_readingStyle->makeFaceMenu(m_contextMenu));
 }
 
 void MainWindow::placeControlsOnSkin() {
@@ -132,7 +132,7 @@ void MainWindow::placeControlsOnSkin() {
   m_skinFrame->add(m_searchEdit, SkinAnchor::SearchBox);
   for (QWidget* control : std::initializer_list<QWidget*>{
            m_minimiseButton, m_fullScreenButton, m_exitButton, m_backButton, m_forwardButton,
-           m_reading->largerButton(), m_reading->smallerButton(),
+           m_readingStyle->largerButton(), m_readingStyle->smallerButton(),
            m_readingControls->bookmarkButton(), m_readingControls->bookmarksButton()}) {
     m_skinFrame->add(control, SkinAnchor::Right);
   }
@@ -193,9 +193,9 @@ void MainWindow::perform(ReaderAction action) {
     case ReaderAction::ResetZoom:
       return resetZoom();
     case ReaderAction::LargerText:
-      return m_reading->largerText();
+      return m_readingStyle->largerText();
     case ReaderAction::SmallerText:
-      return m_reading->smallerText();
+      return m_readingStyle->smallerText();
     case ReaderAction::Copy:
       return copySelection();
     case ReaderAction::Print:
@@ -274,8 +274,8 @@ void MainWindow::orderTabChain() {
                             m_forwardButton,
                             m_readingControls->bookmarkButton(),
                             m_readingControls->bookmarksButton(),
-                            m_reading->largerButton(),
-                            m_reading->smallerButton(),
+                            m_readingStyle->largerButton(),
+                            m_readingStyle->smallerButton(),
                             m_minimiseButton,
                             m_fullScreenButton,
                             m_exitButton,

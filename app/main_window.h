@@ -81,7 +81,7 @@ class MainWindow : public QWidget {
   void closePageMenus();
 
   Reader& reader() { return *m_reader; }
-  ReadingStyleControls& reading() { return *m_reading; }
+  ReadingStyleControls& readingStyle() { return *m_readingStyle; }
   ReaderWebView& view() { return *m_view; }
 
  protected:
@@ -125,7 +125,7 @@ class MainWindow : public QWidget {
   std::unique_ptr<ReaderActions> m_actions;
   QMenu* m_contextMenu = nullptr;
   PagePrinter* m_pagePrinter = nullptr;
-  ReadingStyleControls* m_reading = nullptr;
+  ReadingStyleControls* m_readingStyle = nullptr;
   std::unique_ptr<WindowInputFilter> m_inputFilter;
   ReadingControls* m_readingControls = nullptr;  // a child
 
