@@ -13,8 +13,11 @@
 #include "app/reader_application.h"
 #include "app/reader_shell.h"
 #include "places/catalog_location.h"
+#include "splash/splash_channel.h"
 
 int main(int argc, char** argv) {
+  // Before any thread starts: it changes the environment.
+  const int launcherChannel = zelvaran::takeSplashChannel();
   if (const auto status = zelvaran::answerOnTerminal(argc, argv)) return *status;
 
   // The pages ask for Tahoma, Verdana and Arial; fonts.conf beside the program
@@ -44,6 +47,7 @@ int main(int argc, char** argv) {
 
   zelvaran::QtErrorBox errorBox;
   zelvaran::ReaderOptions options;
+  options.launcherChannel = launcherChannel;
   options.appPath = QDir(QCoreApplication::applicationDirPath()).path().toStdString() + "/";
   try {
     return zelvaran::startReader(app, options, commandLine.catalogue.toLocal8Bit().toStdString(),

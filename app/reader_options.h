@@ -16,6 +16,9 @@ struct ReaderOptions {
   // program found them; unset means the portable layout under appPath.
   std::optional<ReaderPlaces> places;
   int startWaitMs = 2500;  // the splash shows at least this long
+  // The socket to the launcher that shows the splash (splash/splash_channel.h);
+  // -1: this process shows it.
+  int launcherChannel = -1;
   // Document complete -> render: at once, since Qt WebEngine reports a
   // document loaded only when it is ready.
   int renderDelayMs = 0;

@@ -21,7 +21,6 @@
 #include "app/main_window.h"
 #include "app/reader_application.h"
 #include "app/reader_web_view.h"
-#include "app/splash_screen.h"
 #include "app/task_bar.h"
 #include "app/window_modes.h"
 #include "catalog/catalog.h"
@@ -30,6 +29,9 @@
 #include "places/cached_catalogue.h"
 #include "places/catalog_location.h"
 #include "places/page_file.h"
+#include "splash/process_age.h"
+#include "splash/splash_channel.h"
+#include "splash/splash_screen.h"
 
 // The pictures are linked in from a static library: register them by hand.
 static void initArtwork() { Q_INIT_RESOURCE(artwork); }
@@ -81,48 +83,49 @@ class QuietWait {
   QEventLoop loop_;
 };
 
-// How long ago the process started, from the kernel's clock of it.
-qint64 processAgeMs() {
-  QFile stat(QStringLiteral("/proc/self/stat"));
-  if (!stat.open(QIODevice::ReadOnly)) return -1;
-  const QByteArray text = stat.readAll();
-  // The 22nd field, after the name in parentheses: the start in clock ticks
-  // since boot.
-  const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-  if (fields.size() < 20) return -1;
-  const double started = fields[19].toDouble() / double(sysconf(_SC_CLK_TCK));
-  timespec now{};
-  clock_gettime(CLOCK_BOOTTIME, &now);
-  return qint64((double(now.tv_sec) + double(now.tv_nsec) / 1e9 - started) * 1000);
-}
-
-// Shows the splash and waits (a little) until the window system has it on
-// the screen, drawn: the next steps, the browser engine's start above all,
-// hold the thread for a while.
-void showAtOnce(QWidget& splash) {
-  splash.show();
-  QElapsedTimer waited;
-  waited.start();
-  constexpr int kMappingWaitMs = 300;
-  while (!(splash.windowHandle() && splash.windowHandle()->isExposed()) &&
-         waited.elapsed() < kMappingWaitMs) {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+// The splash drawn in this process: shown, and waited for (a little) until
+// the window system has it on the screen, drawn: the next steps, the browser
+// engine's start above all, hold the thread for a while.
+class SplashHere : public StartPicture {
+ public:
+  SplashHere() {
+    splash_.show();
+    QElapsedTimer waited;
+    waited.start();
+    constexpr int kMappingWaitMs = 300;
+    while (!(splash_.windowHandle() && splash_.windowHandle()->isExposed()) &&
+           waited.elapsed() < kMappingWaitMs) {
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    }
+    splash_.repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    shown_.start();
+    qCDebug(lcStart) << "splash on the screen" << processAgeMs() << "ms after the start";
   }
-  splash.repaint();
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  qCDebug(lcStart) << "splash on the screen" << processAgeMs() << "ms after the start";
+  void showProgress() override { splash_.showProgress(); }
+  void hide() override { splash_.hide(); }
+  std::chrono::milliseconds shownFor() override {
+    return std::chrono::milliseconds(shown_.elapsed());
+  }
+
+ private:
+  SplashScreen splash_;
+  QElapsedTimer shown_;
+};
+
+std::unique_ptr<StartPicture> showSplash(int launcherChannel) {
+  if (launcherChannel < 0) return std::make_unique<SplashHere>();
+  qCDebug(lcStart) << "the launcher shows the splash";
+  return std::make_unique<SplashElsewhere>(launcherChannel);
 }
 
 }  // namespace
 
 ReaderShell::ReaderShell(ReaderApplication& app, const ReaderOptions& options, ErrorBox& errorBox) {
   initArtwork();
-  auto splash = std::make_unique<SplashScreen>();
-  showAtOnce(*splash);
-  QElapsedTimer sinceSplash;
-  sinceSplash.start();
+  const std::unique_ptr<StartPicture> splash = showSplash(options.launcherChannel);
   const auto waitLeft = [&] {
-    return std::max<int>(0, options.startWaitMs - static_cast<int>(sinceSplash.elapsed()));
+    return std::max<int>(0, options.startWaitMs - static_cast<int>(splash->shownFor().count()));
   };
 
   backdrop_ = std::make_unique<BackdropWindow>(app, errorBox);

@@ -13,7 +13,6 @@ namespace zelvaran {
 class ErrorBox;
 class MainWindow;
 class ReaderApplication;
-class SplashScreen;
 class BackdropWindow;
 class PrivatePageFile;
 class Catalog;

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "app/caption_switch.h"
-#include "app/centring.h"
+#include "splash/centring.h"
 #include "app/skin_layout.h"
 #include "app/user_settings.h"
 

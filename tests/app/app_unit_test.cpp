@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "app/centring.h"
+#include "splash/centring.h"
 #include "app/error_box.h"
 #include "app/page_zoom.h"
 #include "app/reader_actions.h"

@@ -42,7 +42,7 @@
 
 #include "app/backdrop_window.h"
 #include "app/caption_switch.h"
-#include "app/centring.h"
+#include "splash/centring.h"
 #include "app/error_box.h"
 #include "app/main_window.h"
 #include "app/page_printer.h"

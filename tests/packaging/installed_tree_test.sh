@@ -64,12 +64,12 @@ expected=(
 for size in 16 22 24 32 48 64 128 256 512; do
   expected+=("usr/share/icons/hicolor/${size}x${size}/apps/zelvaran.png")
 done
-[[ $with_app == app ]] && expected+=(usr/bin/zelvaran)
+[[ $with_app == app ]] && expected+=(usr/bin/zelvaran usr/bin/zelvaran-window)
 for path in "${expected[@]}"; do
   [[ -f $root/$path && -s $root/$path ]] || fail "$path is not installed"
 done
 for program in usr/bin/zelvaran-render usr/libexec/zelvaran/zelvaran-jet-reader \
-  $([[ $with_app == app ]] && echo usr/bin/zelvaran); do
+  $([[ $with_app == app ]] && echo usr/bin/zelvaran usr/bin/zelvaran-window); do
   [[ -x $root/$program ]] || fail "$program is not executable"
 done
 if find "$root" -name '_M*.html' | grep -q .; then fail "a menu cache is installed"; fi

@@ -1,6 +1,6 @@
-#include "app/splash_screen.h"
+#include "splash/splash_screen.h"
 
-#include "app/centring.h"
+#include "splash/centring.h"
 
 namespace zelvaran {
 
