@@ -83,22 +83,12 @@ class QuietWait {
   QEventLoop loop_;
 };
 
-// The splash drawn in this process: shown, and waited for (a little) until
-// the window system has it on the screen, drawn: the next steps, the browser
-// engine's start above all, hold the thread for a while.
+// The splash drawn in this process, on the screen before the next steps (the
+// browser engine's start above all) hold the thread for a while.
 class SplashHere : public StartPicture {
  public:
   SplashHere() {
-    splash_.show();
-    QElapsedTimer waited;
-    waited.start();
-    constexpr int kMappingWaitMs = 300;
-    while (!(splash_.windowHandle() && splash_.windowHandle()->isExposed()) &&
-           waited.elapsed() < kMappingWaitMs) {
-      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-    }
-    splash_.repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    splash_.showOnScreen();
     shown_.start();
     qCDebug(lcStart) << "splash on the screen" << processAgeMs() << "ms after the start";
   }

@@ -5,9 +5,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLoggingCategory>
-#include <QWindow>
 #include <cerrno>
 #include <chrono>
 #include <optional>
@@ -25,22 +23,6 @@ std::chrono::nanoseconds monotonicNow() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
-
-// Shows the splash and waits (a little) until the window system has it on
-// the screen, drawn.
-void showOnScreen(SplashScreen& splash) {
-  splash.show();
-  QElapsedTimer waited;
-  waited.start();
-  constexpr int kMappingWaitMs = 300;
-  while (!(splash.windowHandle() && splash.windowHandle()->isExposed()) &&
-         waited.elapsed() < kMappingWaitMs) {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-  }
-  splash.repaint();
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  qCDebug(lcLauncher) << "splash on the screen" << processAgeMs() << "ms after the start";
 }
 
 }  // namespace
@@ -100,7 +82,8 @@ int showSplashWhileStarting(StartedWindowProgram program, int endingSignals) {
     splash.hide();
     QCoreApplication::exit(status);
   });
-  showOnScreen(splash);
+  splash.showOnScreen();
+  qCDebug(lcLauncher) << "splash on the screen" << processAgeMs() << "ms after the start";
   // A program that ended while the splash was being shown ended before the
   // loop that its end would stop.
   if (endStatus) return *endStatus;

@@ -1,5 +1,9 @@
 #include "splash/splash_screen.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QWindow>
+
 #include "splash/centring.h"
 
 namespace zelvaran {
@@ -25,6 +29,18 @@ SplashScreen::SplashScreen()
       "QProgressBar { border: 1px solid #d9b35f; border-radius: 3px; background: #3b1f1a; }"
       "QProgressBar::chunk { background: #d9b35f; width: 24px; }"));
   m_progress->hide();
+}
+
+void SplashScreen::showOnScreen() {
+  show();
+  QElapsedTimer waited;
+  waited.start();
+  constexpr int kMappingWaitMs = 300;
+  while (!(windowHandle() && windowHandle()->isExposed()) && waited.elapsed() < kMappingWaitMs) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+  }
+  repaint();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void SplashScreen::showProgress() { m_progress->show(); }

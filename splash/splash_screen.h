@@ -13,6 +13,9 @@ class SplashScreen : public QWidget {
  public:
   SplashScreen();
 
+  // Shows the splash and waits (a little) until the window system has it on
+  // the screen, drawn, for a thread that will be busy for a while next.
+  void showOnScreen();
   void showProgress();
 
  private:
