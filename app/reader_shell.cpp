@@ -9,7 +9,6 @@
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QTimer>
-#include <QWindow>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 #include <functional>
