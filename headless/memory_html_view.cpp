@@ -4,9 +4,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "text/reader_error.h"
 #include "headless/html_elements.h"
 #include "pages/page_address.h"
+#include "text/reader_error.h"
 
 namespace zelvaran {
 namespace {
@@ -28,16 +28,21 @@ std::optional<std::string> loadDocument(const std::string& path) {
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read at once as far as the size goes; a file that is no regular one, or
+  // grows meanwhile, is read on to its end.
+  std::string text;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0);
+  if (size > 0 && in) {
+    text.resize(static_cast<std::size_t>(size));
+    in.read(text.data(), size);
+    text.resize(static_cast<std::size_t>(in.gcount()));
+  }
+  in.clear(in.rdstate() & std::ios::badbit);
+  text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (in.bad()) return std::nullopt;
   return text;
-}
-
-TextRange bodyOf(const std::optional<std::string>& document) {
-  if (!document) throw ReaderError(kNoDocumentError);
-  const std::optional<TextRange> body = findBodyContent(*document);
-  if (!body) throw ReaderError(kNoBodyError);
-  return *body;
 }
 
 }  // namespace
@@ -51,8 +56,21 @@ void MemoryHtmlView::navigate(const std::string& address) {
   location_ = std::string(location);
   std::optional<std::string> text = loadDocument(pathOfLink(location_));
   loadFailed_ = !text;
-  document_ = text ? std::move(text) : std::string(kErrorPage);
+  if (!text) text = std::string(kErrorPage);
+  keepLoadedCells();
+  if (*text == loadedText_) {
+    cells_ = loadedCells_;
+  } else {
+    loadedText_ = *text;
+    loadedCells_ = cells_ = DocumentCells();
+  }
+  document_ = std::move(text);
+  unchanged_ = true;
   if (pageLoaded_) pageLoaded_();
+}
+
+void MemoryHtmlView::keepLoadedCells() {
+  if (unchanged_) loadedCells_ = cells_;
 }
 
 std::string MemoryHtmlView::currentAddress() const {
@@ -61,18 +79,23 @@ std::string MemoryHtmlView::currentAddress() const {
 }
 
 bool MemoryHtmlView::setInnerHtml(std::string_view elementId, const std::string& html) {
-  const TextRange body = bodyOf(document_);
-  const std::optional<TextRange> inner = findInnerHtmlById(*document_, body, elementId);
-  if (!inner) return false;
-  document_->replace(inner->begin, inner->end - inner->begin, html);
+  if (!document_) throw ReaderError(kNoDocumentError);
+  std::string& document = *document_;
+  const std::optional<DocumentCells::Cell> cell = cells_.find(document, elementId);
+  if (!cell) return false;
+  keepLoadedCells();
+  unchanged_ = false;
+  document.replace(cell->inner.begin, cell->inner.end - cell->inner.begin, html);
+  cells_.replaced(document, *cell, html.size());
   return true;
 }
 
 std::string MemoryHtmlView::innerHtml(std::string_view elementId) const {
-  const TextRange body = bodyOf(document_);
-  const std::optional<TextRange> inner = findInnerHtmlById(*document_, body, elementId);
-  if (!inner) return {};
-  return document_->substr(inner->begin, inner->end - inner->begin);
+  if (!document_) throw ReaderError(kNoDocumentError);
+  const std::string& document = *document_;
+  const std::optional<DocumentCells::Cell> cell = cells_.find(document, elementId);
+  if (!cell) return {};
+  return document.substr(cell->inner.begin, cell->inner.end - cell->inner.begin);
 }
 
 }  // namespace zelvaran
