@@ -1,5 +1,6 @@
 #include "headless/memory_html_view.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,9 +20,9 @@ constexpr std::string_view kErrorPage =
     "loaded.</p></body></html>";
 
 // The file's bytes, or nothing when it cannot be read (the browser shows an
-// error page). A folder is no page at all: the reader was sent somewhere it
-// should never go.
-std::optional<std::string> loadDocument(const std::string& path) {
+// error page); room for room bytes, so that cells can grow in place. A folder is no page at all:
+// the reader was sent somewhere it should never go.
+std::optional<std::string> loadDocument(const std::string& path, std::size_t room) {
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) {
     throw ReaderError(path + " is a folder, not a page");
@@ -35,6 +36,7 @@ std::optional<std::string> loadDocument(const std::string& path) {
   const std::streamoff size = in.tellg();
   in.seekg(0);
   if (size > 0 && in) {
+    text.reserve(std::max(room, static_cast<std::size_t>(size)));
     text.resize(static_cast<std::size_t>(size));
     in.read(text.data(), size);
     text.resize(static_cast<std::size_t>(in.gcount()));
@@ -54,7 +56,7 @@ void MemoryHtmlView::navigate(const std::string& address) {
   if (location.starts_with(kFileScheme)) location.remove_prefix(kFileScheme.size());
   // The location is a link's: its path percent-escaped (see linkPath).
   location_ = std::string(location);
-  std::optional<std::string> text = loadDocument(pathOfLink(location_));
+  std::optional<std::string> text = loadDocument(pathOfLink(location_), largestDocument_);
   loadFailed_ = !text;
   if (!text) text = std::string(kErrorPage);
   keepLoadedCells();
@@ -87,6 +89,7 @@ bool MemoryHtmlView::setInnerHtml(std::string_view elementId, const std::string&
   unchanged_ = false;
   document.replace(cell->inner.begin, cell->inner.end - cell->inner.begin, html);
   cells_.replaced(document, *cell, html.size());
+  largestDocument_ = std::max(largestDocument_, document.size());
   return true;
 }
 
