@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <utility>
 
 #include "bench/bench_catalogs.h"
 #include "catalog/catalog_connection.h"
@@ -188,8 +187,10 @@ struct HeadlessReader {
 // document) over the bare read; "navigation_ratio" adds the view's load of
 // the page file, which a browser does in the window. Each repetition shows
 // the start group and the largest group once unmeasured, so that the render
-// and the read both find the group's rows in memory, as a second visit does,
-// and neither pays for the first touch of them alone; then one measured pair.
+// and the read both find the group's rows in memory, as a second visit does.
+// Then each of the pair starts from the same state, the start group shown and
+// the group's address loaded, so that neither finds the other's rows in the
+// processor's caches.
 void BM_largestGroupRenderOverBareRead(benchmark::State& state) {
   const std::string catalogue = bench::largeJetCatalogPath();
   constexpr int kLargestGroup = 1027;
@@ -198,25 +199,27 @@ void BM_largestGroupRenderOverBareRead(benchmark::State& state) {
   headless.reader.prayerFinder().waitForIndex();  // its worker is done
   BareRead bare(headless.catalog->connection(), kLargestGroup);
   const std::string toGroup = "?id=" + std::to_string(kLargestGroup);
-  const auto showGroup = [&] {
+  const auto loadGroupPage = [&] {
     headless.view.navigate("?id=7");
     headless.reader.onRenderTimer();
     const auto start = Clock::now();
     headless.view.navigate(toGroup);
-    const double load = millisecondsSince(start);
-    return std::pair(load, renderLoadedPage(headless.reader));
+    return millisecondsSince(start);
   };
   for (auto _ : state) {
-    showGroup();
+    loadGroupPage();
+    renderLoadedPage(headless.reader);
     benchmark::DoNotOptimize(bare.run());
-    const auto [load, render] = showGroup();
-    const auto start = Clock::now();
-    benchmark::DoNotOptimize(bare.run());
-    const double floor = millisecondsSince(start);
+    const double load = loadGroupPage();
+    const double render = renderLoadedPage(headless.reader);
     if (headless.reader.pageState().currentId != kLargestGroup) {
       state.SkipWithError("the group was not shown");
       break;
     }
+    loadGroupPage();
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(bare.run());
+    const double floor = millisecondsSince(start);
     reportPair(state, render, floor);
     state.counters["load_ms"] = load;
     state.counters["navigation_ratio"] = (load + render) / floor;
@@ -241,7 +244,7 @@ BENCHMARK(BM_laterOpenOverMdbExport)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_largestGroupRenderOverBareRead)
     ->Iterations(1)
-    ->Repetitions(15)
+    ->Repetitions(31)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->ReportAggregatesOnly(true);
