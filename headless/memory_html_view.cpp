@@ -20,8 +20,9 @@ constexpr std::string_view kErrorPage =
     "loaded.</p></body></html>";
 
 // The file's bytes, or nothing when it cannot be read (the browser shows an
-// error page); room for room bytes, so that cells can grow in place. A folder is no page at all:
-// the reader was sent somewhere it should never go.
+// error page), in a string with room for room bytes, so that its cells can
+// grow in place. A folder is no page at all: the reader was sent somewhere it
+// should never go.
 std::optional<std::string> loadDocument(const std::string& path, std::size_t room) {
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) {
