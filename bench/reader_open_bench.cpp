@@ -14,6 +14,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -44,11 +45,18 @@ std::string jetCatalogue(int which) {
   return which == 0 ? bench::mediumCatalogPath("mdb") : bench::largeJetCatalogPath();
 }
 
-// The benchmark's own cache home and page file, in a fresh temporary folder.
+// The benchmark's own cache home and page file, in a fresh temporary folder,
+// or in the folder ZELVARAN_BENCH_FOLDER names (so that runs of the render
+// benchmark, under a profiler say, reuse the catalogue a first run kept).
 const fs::path& workFolder() {
   static const fs::path folder = [] {
     std::string pattern = (fs::temp_directory_path() / "zelvaran-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    if (const char* given = std::getenv("ZELVARAN_BENCH_FOLDER")) {
+      pattern = given;
+      fs::create_directories(pattern);
+    } else if (!::mkdtemp(pattern.data())) {
+      throw std::runtime_error("mkdtemp failed");
+    }
     ::setenv("XDG_CACHE_HOME", pattern.c_str(), 1);
     return fs::path(pattern);
   }();
@@ -150,14 +158,15 @@ class BareRead {
 // The headless reader's parts, as the tool puts them together.
 struct HeadlessReader {
   explicit HeadlessReader(const std::string& catalogue)
-      : catalog(openCatalogueThroughCache(catalogue,
-                                          findReaderPlaces(executableDirectory(), catalogue),
+      : places(findReaderPlaces(executableDirectory(), catalogue)),
+        catalog(openCatalogueThroughCache(catalogue, CatalogSettings{},
                                           jetReaderProgram(executableDirectory()))),
-        reader((workFolder() / "mTemp.html").string(), *catalog, view, timer, messageBox) {
+        reader((workFolder() / "mTemp.html").string(), places, *catalog, view, timer, messageBox) {
     view.setPageLoadedHandler([this] { reader.onPageLoaded(); });
     reader.activate();
     reader.onRenderTimer();
   }
+  ReaderPlaces places;
   std::unique_ptr<Catalog> catalog;
   MemoryHtmlView view;
   ArmedTimer timer;
@@ -165,34 +174,52 @@ struct HeadlessReader {
   Reader reader;
 };
 
+// The reader's render of the page its view has just loaded, alone in a
+// function of its own so that a profiler can count it apart
+// (valgrind --tool=callgrind --toggle-collect='*renderLoadedPage*').
+[[gnu::noinline]] double renderLoadedPage(Reader& reader) {
+  const auto start = Clock::now();
+  reader.onRenderTimer();
+  return millisecondsSince(start);
+}
+
 // "ratio": the render (page, breadcrumb, footnote, pager, state, put into the
 // document) over the bare read; "navigation_ratio" adds the view's load of
-// the page file, which a browser does in the window.
+// the page file, which a browser does in the window. Each repetition shows
+// the start group and the largest group once unmeasured, so that the render
+// and the read both find the group's rows in memory, as a second visit does.
+// Then each of the pair starts from the same state, the start group shown and
+// the group's address loaded, so that neither finds the other's rows in the
+// processor's caches.
 void BM_largestGroupRenderOverBareRead(benchmark::State& state) {
   const std::string catalogue = bench::largeJetCatalogPath();
   constexpr int kLargestGroup = 1027;
-  clearCache();
-  fillCache(catalogue);
+  fillCache(catalogue);  // the open is not measured: a cache kept already will do
   HeadlessReader headless(catalogue);
   headless.reader.prayerFinder().waitForIndex();  // its worker is done
   BareRead bare(headless.catalog->connection(), kLargestGroup);
   const std::string toGroup = "?id=" + std::to_string(kLargestGroup);
-  for (auto _ : state) {
+  const auto loadGroupPage = [&] {
     headless.view.navigate("?id=7");
     headless.reader.onRenderTimer();
-    auto start = Clock::now();
+    const auto start = Clock::now();
     headless.view.navigate(toGroup);
-    const double load = millisecondsSince(start);
-    start = Clock::now();
-    headless.reader.onRenderTimer();
-    const double render = millisecondsSince(start);
-    start = Clock::now();
+    return millisecondsSince(start);
+  };
+  for (auto _ : state) {
+    loadGroupPage();
+    renderLoadedPage(headless.reader);
     benchmark::DoNotOptimize(bare.run());
-    const double floor = millisecondsSince(start);
+    const double load = loadGroupPage();
+    const double render = renderLoadedPage(headless.reader);
     if (headless.reader.pageState().currentId != kLargestGroup) {
       state.SkipWithError("the group was not shown");
       break;
     }
+    loadGroupPage();
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(bare.run());
+    const double floor = millisecondsSince(start);
     reportPair(state, render, floor);
     state.counters["load_ms"] = load;
     state.counters["navigation_ratio"] = (load + render) / floor;
@@ -217,7 +244,7 @@ BENCHMARK(BM_laterOpenOverMdbExport)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_largestGroupRenderOverBareRead)
     ->Iterations(1)
-    ->Repetitions(15)
+    ->Repetitions(31)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->ReportAggregatesOnly(true);

@@ -159,17 +159,24 @@ int Catalog::prayerCountOfGroup(int groupId) {
 }
 
 void Catalog::readPrayers(CatalogStatement& statement,
-                          const std::function<bool(const PrayerView&)>& visit) {
-  std::string idScratch;
+                          const std::function<bool(const PrayerView&)>& visit,
+                          std::optional<int> groupOfAll) {
+  std::string idScratch = groupOfAll ? std::to_string(*groupOfAll) : std::string();
   std::string textScratch;
   std::string translationScratch;
   while (statement.step()) {
     PrayerView view;
     view.text = statement.text(kText, textScratch);
     view.translation = statement.text(kTranslation, translationScratch);
-    view.groupIdText = statement.text(kGroupId, idScratch);
     view.id = statement.integer(kPrayerId, settings_.prayerIdField);
-    view.groupId = statement.integer(kGroupId, settings_.prayerGroupField);
+    if (groupOfAll) {
+      view.groupIdText = idScratch;
+      view.groupId = *groupOfAll;
+    } else {
+      const auto group = statement.textAndInteger(kGroupId, idScratch, settings_.prayerGroupField);
+      view.groupIdText = group.text;
+      view.groupId = group.integer;
+    }
     view.position = statement.integerValue(kPosition);
     if (!visit(view)) return;
   }
@@ -181,10 +188,15 @@ void Catalog::forEachPrayerOfGroup(int groupId, long long offset, int limit,
   statement->bindInteger(1, groupId);
   statement->bindInteger(2, std::max(limit, 0));
   statement->bindInteger(3, std::max(offset, 0LL));
-  readPrayers(*statement, [&](const PrayerView& prayer) {
-    visit(prayer);
-    return true;
-  });
+  // Every row read equals the group asked for, so its group reads as that
+  // one: a value the question matched to the integer formats as it does.
+  readPrayers(
+      *statement,
+      [&](const PrayerView& prayer) {
+        visit(prayer);
+        return true;
+      },
+      groupId);
 }
 
 PrayerPage Catalog::prayer(int prayerId, long long offset, int limit) {

@@ -131,9 +131,10 @@ class Catalog {
 
   std::vector<GroupRow> readGroups(const std::string& sql, std::optional<long long> key);
   // Reads the prayers of a statement whose columns are the prayer's columns
-  // (see Questions), passing each on until visit returns false.
-  void readPrayers(CatalogStatement& statement,
-                   const std::function<bool(const PrayerView&)>& visit);
+  // (see Questions), passing each on until visit returns false. groupOfAll:
+  // every row is known to be of that group, whose column is then not read.
+  void readPrayers(CatalogStatement& statement, const std::function<bool(const PrayerView&)>& visit,
+                   std::optional<int> groupOfAll = std::nullopt);
   int count(const std::string& sql, long long key);
   // The prayer counts of all groups, counted once, when the group column holds
   // integers as such (SQLite's INTEGER affinity); otherwise nothing, and each

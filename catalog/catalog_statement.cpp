@@ -150,6 +150,28 @@ int CatalogStatement::integer(int column, std::string_view columnName) const {
   }
 }
 
+CatalogStatement::TextAndInteger CatalogStatement::textAndInteger(
+    int column, std::string& scratch, std::string_view columnName) const {
+  switch (sqlite3_column_type(statement_, column)) {
+    case SQLITE_INTEGER: {
+      const long long value = sqlite3_column_int64(statement_, column);
+      scratch = std::to_string(value);
+      return {scratch, clampedInteger(value)};
+    }
+    case SQLITE_FLOAT: {
+      const double value = sqlite3_column_double(statement_, column);
+      scratch = numberText(value);
+      return {scratch, truncatedInteger(value)};
+    }
+    case SQLITE_NULL:
+      return {};
+    default: {
+      const std::string_view value = text(column, scratch);
+      return {value, integerOfText(value, columnName)};
+    }
+  }
+}
+
 StatementCache::Lease::Lease(std::shared_ptr<Shelf> shelf,
                              std::unique_ptr<CatalogStatement> statement)
     : shelf_(std::move(shelf)), statement_(std::move(statement)) {}

@@ -48,6 +48,13 @@ class CatalogStatement {
   // The value as an int; a text that is not an integer throws CatalogError
   // naming columnName.
   int integer(int column, std::string_view columnName) const;
+  // Both of the above, the value read once.
+  struct TextAndInteger {
+    std::string_view text;
+    int integer = 0;
+  };
+  TextAndInteger textAndInteger(int column, std::string& scratch,
+                                std::string_view columnName) const;
 
  private:
   sqlite3* db_;

@@ -149,33 +149,50 @@ std::optional<TextRange> findBodyContent(std::string_view html) {
 std::optional<TextRange> findInnerHtmlById(std::string_view html, TextRange range,
                                            std::string_view elementId) {
   std::size_t pos = range.begin;
-  while (pos < range.end) {
-    const Token token = readToken(html, pos, range.end);
-    pos = skip(html, token, range.end);
-    if (token.kind != TokenKind::StartTag || !token.hasId ||
-        !equalsIgnoringAsciiCase(token.id, elementId)) {
-      continue;
-    }
-    if (token.selfClosing || isVoid(token.name)) return TextRange{token.end, token.end};
-    if (isRawText(token.name)) {
-      const std::size_t close = findIgnoringAsciiCase(html.substr(0, range.end),
-                                                      "</" + std::string(token.name), token.end);
-      return TextRange{token.end, close == std::string_view::npos ? range.end : close};
-    }
-    // Match the end tag of the same name, counting nested elements of that name.
-    int depth = 1;
-    std::size_t at = token.end;
-    while (at < range.end) {
-      const Token inner = readToken(html, at, range.end);
-      if (equalsIgnoringAsciiCase(inner.name, token.name)) {
-        if (inner.kind == TokenKind::StartTag && !inner.selfClosing) ++depth;
-        if (inner.kind == TokenKind::EndTag && --depth == 0) return TextRange{token.end, at};
-      }
-      at = skip(html, inner, range.end);
-    }
-    return TextRange{token.end, range.end};
+  while (const std::optional<IdTag> tag = nextIdTag(html, pos, range.end)) {
+    const std::string_view id = html.substr(tag->id.begin, tag->id.end - tag->id.begin);
+    if (equalsIgnoringAsciiCase(id, elementId)) return innerHtmlOf(html, *tag, range.end);
   }
   return std::nullopt;
+}
+
+std::optional<IdTag> nextIdTag(std::string_view html, std::size_t& pos, std::size_t limit) {
+  while (pos < limit) {
+    const Token token = readToken(html, pos, limit);
+    pos = skip(html, token, limit);
+    if (token.kind != TokenKind::StartTag || !token.hasId) continue;
+    const auto rangeOf = [&](std::string_view part) {
+      if (part.empty()) return TextRange{};  // an id without a value views nothing
+      const auto begin = static_cast<std::size_t>(part.data() - html.data());
+      return TextRange{begin, begin + part.size()};
+    };
+    return IdTag{
+        {token.begin, token.end}, rangeOf(token.name), rangeOf(token.id), token.selfClosing};
+  }
+  return std::nullopt;
+}
+
+TextRange innerHtmlOf(std::string_view html, const IdTag& tag, std::size_t limit) {
+  const std::string_view name = html.substr(tag.name.begin, tag.name.end - tag.name.begin);
+  const std::size_t begin = tag.tag.end;
+  if (tag.selfClosing || isVoid(name)) return TextRange{begin, begin};
+  if (isRawText(name)) {
+    const std::size_t close =
+        findIgnoringAsciiCase(html.substr(0, limit), "</" + std::string(name), begin);
+    return TextRange{begin, close == std::string_view::npos ? limit : close};
+  }
+  // Match the end tag of the same name, counting nested elements of that name.
+  int depth = 1;
+  std::size_t at = begin;
+  while (at < limit) {
+    const Token inner = readToken(html, at, limit);
+    if (equalsIgnoringAsciiCase(inner.name, name)) {
+      if (inner.kind == TokenKind::StartTag && !inner.selfClosing) ++depth;
+      if (inner.kind == TokenKind::EndTag && --depth == 0) return TextRange{begin, at};
+    }
+    at = skip(html, inner, limit);
+  }
+  return TextRange{begin, limit};
 }
 
 }  // namespace zelvaran

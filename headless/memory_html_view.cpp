@@ -1,12 +1,13 @@
 #include "headless/memory_html_view.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-#include "text/reader_error.h"
 #include "headless/html_elements.h"
 #include "pages/page_address.h"
+#include "text/reader_error.h"
 
 namespace zelvaran {
 namespace {
@@ -19,25 +20,32 @@ constexpr std::string_view kErrorPage =
     "loaded.</p></body></html>";
 
 // The file's bytes, or nothing when it cannot be read (the browser shows an
-// error page). A folder is no page at all: the reader was sent somewhere it
+// error page), in a string with room for room bytes, so that its cells can
+// grow in place. A folder is no page at all: the reader was sent somewhere it
 // should never go.
-std::optional<std::string> loadDocument(const std::string& path) {
+std::optional<std::string> loadDocument(const std::string& path, std::size_t room) {
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) {
     throw ReaderError(path + " is a folder, not a page");
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read at once as far as the size goes; a file that is no regular one, or
+  // grows meanwhile, is read on to its end.
+  std::string text;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0);
+  if (size > 0 && in) {
+    text.reserve(std::max(room, static_cast<std::size_t>(size)));
+    text.resize(static_cast<std::size_t>(size));
+    in.read(text.data(), size);
+    text.resize(static_cast<std::size_t>(in.gcount()));
+  }
+  in.clear(in.rdstate() & std::ios::badbit);
+  text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (in.bad()) return std::nullopt;
   return text;
-}
-
-TextRange bodyOf(const std::optional<std::string>& document) {
-  if (!document) throw ReaderError(kNoDocumentError);
-  const std::optional<TextRange> body = findBodyContent(*document);
-  if (!body) throw ReaderError(kNoBodyError);
-  return *body;
 }
 
 }  // namespace
@@ -49,10 +57,23 @@ void MemoryHtmlView::navigate(const std::string& address) {
   if (location.starts_with(kFileScheme)) location.remove_prefix(kFileScheme.size());
   // The location is a link's: its path percent-escaped (see linkPath).
   location_ = std::string(location);
-  std::optional<std::string> text = loadDocument(pathOfLink(location_));
+  std::optional<std::string> text = loadDocument(pathOfLink(location_), largestDocument_);
   loadFailed_ = !text;
-  document_ = text ? std::move(text) : std::string(kErrorPage);
+  if (!text) text = std::string(kErrorPage);
+  keepLoadedCells();
+  if (*text == loadedText_) {
+    cells_ = loadedCells_;
+  } else {
+    loadedText_ = *text;
+    loadedCells_ = cells_ = DocumentCells();
+  }
+  document_ = std::move(text);
+  unchanged_ = true;
   if (pageLoaded_) pageLoaded_();
+}
+
+void MemoryHtmlView::keepLoadedCells() {
+  if (unchanged_) loadedCells_ = cells_;
 }
 
 std::string MemoryHtmlView::currentAddress() const {
@@ -61,18 +82,24 @@ std::string MemoryHtmlView::currentAddress() const {
 }
 
 bool MemoryHtmlView::setInnerHtml(std::string_view elementId, const std::string& html) {
-  const TextRange body = bodyOf(document_);
-  const std::optional<TextRange> inner = findInnerHtmlById(*document_, body, elementId);
-  if (!inner) return false;
-  document_->replace(inner->begin, inner->end - inner->begin, html);
+  if (!document_) throw ReaderError(kNoDocumentError);
+  std::string& document = *document_;
+  const std::optional<DocumentCells::Cell> cell = cells_.find(document, elementId);
+  if (!cell) return false;
+  keepLoadedCells();
+  unchanged_ = false;
+  document.replace(cell->inner.begin, cell->inner.end - cell->inner.begin, html);
+  cells_.replaced(document, *cell, html.size());
+  largestDocument_ = std::max(largestDocument_, document.size());
   return true;
 }
 
 std::string MemoryHtmlView::innerHtml(std::string_view elementId) const {
-  const TextRange body = bodyOf(document_);
-  const std::optional<TextRange> inner = findInnerHtmlById(*document_, body, elementId);
-  if (!inner) return {};
-  return document_->substr(inner->begin, inner->end - inner->begin);
+  if (!document_) throw ReaderError(kNoDocumentError);
+  const std::string& document = *document_;
+  const std::optional<DocumentCells::Cell> cell = cells_.find(document, elementId);
+  if (!cell) return {};
+  return document.substr(cell->inner.begin, cell->inner.end - cell->inner.begin);
 }
 
 }  // namespace zelvaran

@@ -5,13 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include "headless/document_cells.h"
 #include "reader/html_view.h"
 
 namespace zelvaran {
 
 // An HtmlView without a browser: it reads the page file itself and keeps the
 // document as text. Used by the headless tool and by tests. Navigation is
-// synchronous: the page-loaded handler runs before navigate() returns.
+// synchronous: the page-loaded handler runs before navigate() returns. It
+// keeps where the cells of the document are, and of the page as last loaded:
+// the reader loads the same page file again and again.
 class MemoryHtmlView : public HtmlView {
  public:
   // A bare absolute path or a "file://" address loads that file; an address
@@ -47,9 +50,18 @@ class MemoryHtmlView : public HtmlView {
   int scrolledToY() const { return scrolledToY_; }
 
  private:
+  // The cells of the page as loaded are known for the next load of the same
+  // text, while no write has changed it.
+  void keepLoadedCells();
+
   std::string location_;    // the file on display, as its link names it
   std::string parameters_;  // from the first "?" on, or empty
   std::optional<std::string> document_;
+  mutable DocumentCells cells_;      // of document_; lookups learn them
+  std::string loadedText_;           // the text of the last load
+  DocumentCells loadedCells_;        // of loadedText_
+  bool unchanged_ = false;           // document_ is loadedText_
+  std::size_t largestDocument_ = 0;  // room a load leaves for the cells
   bool loadFailed_ = false;
   int scrollCount_ = 0;
   std::string scrolledTo_;

@@ -14,8 +14,10 @@
 namespace zelvaran {
 namespace {
 
+using namespace std::string_view_literals;
+
 // The way back to the search results, in Persian.
-constexpr const char* kBackLinkEnd = "\">بازگشت به نتايج جستجو</a></td></tr>";
+constexpr std::string_view kBackLinkEnd = "\">بازگشت به نتايج جستجو</a></td></tr>";
 
 // What the request asks for, settled before anything is read.
 enum class ListKind { Empty, Single, Search, Group };
@@ -114,23 +116,23 @@ void appendFrame(std::string& content, const std::string& header, const std::str
                  bool search) {
   content +=
       "<table width=\"100%\" dir=\"rtl\" cellpadding=0 cellspacing=0 "
-      "style=\"border:solid 0px silver\">";
-  content += "<tr>\t<td colspan=\"3\">";
+      "style=\"border:solid 0px silver\">"sv;
+  content += "<tr>\t<td colspan=\"3\">"sv;
   content += header;
-  content += "  </td></tr>";
+  content += "  </td></tr>"sv;
   if (search) {
-    content += "<tr><td colspan=\"3\" height=\"30px\"></td></tr>";
+    content += "<tr><td colspan=\"3\" height=\"30px\"></td></tr>"sv;
   } else {
     content +=
         "<tr><td colspan=\"3\" width=\"100%\" height=\"100%\" style=\"padding:10px\" "
-        "class=\"thisTitle\">";
+        "class=\"thisTitle\">"sv;
     appendBalancedFragment(content, title);
-    content += "</td></tr>";
+    content += "</td></tr>"sv;
   }
   content +=
       "<tr><td colspan=\"3\" width=\"100%\" height=\"100%\" style=\"border-right:solid "
-      "0px #96914f ; border-left:solid 0px #96914f\">";
-  content += "<table border=0><tr><td>";
+      "0px #96914f ; border-left:solid 0px #96914f\">"sv;
+  content += "<table border=0><tr><td>"sv;
 }
 
 // 5. Back to the search results; the value comes from the address, so it is
@@ -140,7 +142,7 @@ void appendBackLink(std::string& content, const std::string& backPage) {
   content +=
       "<tr><td colspan=\"3\" align=\"left\" valign=\"top\" class=\"Title\" nowrap "
       "style=\"text-align:left;font-family:tahoma;font-size:12px;font-weight:normal\">"
-      "<a href=\"?id=-1?page=";
+      "<a href=\"?id=-1?page="sv;
   content += escapeHtml(backPage);
   content += kBackLinkEnd;
 }
@@ -149,9 +151,9 @@ void appendBackLink(std::string& content, const std::string& backPage) {
 void appendFootnote(std::string& content, Catalog& catalog, int groupId) {
   content +=
       "<tr><td style=\"padding:10,10,10,10;border-top:dotted 1px Maroon;\" colspan=\"3\" "
-      "class=\"feuilleton\">";
+      "class=\"feuilleton\">"sv;
   appendBalancedFragment(content, replaceAll(catalog.footnote(groupId), "\n", "<br>"));
-  content += "</td></tr></td></tr></table></td></tr>";
+  content += "</td></tr></td></tr></table></td></tr>"sv;
 }
 
 // 8. The sub-groups, one link a row, each with the program's folder picture.
@@ -159,23 +161,23 @@ void appendSubGroups(std::string& content, Catalog& catalog, int groupId,
                      const ContentRequest& request) {
   content +=
       "<tr><td colspan=\"3\">  <table align=\"right\" dir=\"rtl\" cellpadding=5 "
-      "cellspacing=5 style=\"border:solid 0px red\">    <tr>";
+      "cellspacing=5 style=\"border:solid 0px red\">    <tr>"sv;
   const std::string dataLink = linkPath(request.dataDir);
   bool first = true;
   for (const GroupRow& child : catalog.childGroups(groupId)) {
-    if (!first) content += "</tr><tr>";
+    if (!first) content += "</tr><tr>"sv;
     first = false;
-    content += "<td align=\"right\" width=\"100%\" class=\"group\"><img src=\"";
+    content += "<td align=\"right\" width=\"100%\" class=\"group\"><img src=\""sv;
     content += dataLink;
-    content += "images/folder.gif\">&nbsp;&nbsp;<a class=\"subMenu\" href=\"";
+    content += "images/folder.gif\">&nbsp;&nbsp;<a class=\"subMenu\" href=\""sv;
     content += request.indexPath;
-    content += "?id=";
+    content += "?id="sv;
     content += child.idText;
-    content += "\">";
+    content += "\">"sv;
     appendBalancedFragment(content, child.name);
-    content += "</a></td>";
+    content += "</a></td>"sv;
   }
-  content += "    </tr>  </table></td></tr>";
+  content += "    </tr>  </table></td></tr>"sv;
 }
 
 // 6. Rows. Catalogue text goes in balanced (see html_fragment.h), so that no
@@ -242,56 +244,63 @@ class RowWriter {
     return texts;
   }
 
-  void appendCell(std::string_view html, const char* close) {
+  void appendCell(std::string_view html, std::string_view close) {
     appendBalancedFragment(content_, html);
     content_ += close;
   }
 
+  // A group page's row start, with its marks.
+  void appendRowOpen(bool isHit, const std::string& mark) {
+    content_ += isHit ? "<tr id=\"hit\"" : "<tr";
+    content_ += mark;
+    content_ += '>';
+  }
+
   void appendTextRow(const PrayerView& prayer, const Texts& texts, const std::string& mark) {
-    const std::string rowOpen = (texts.isHit ? "<tr id=\"hit\"" : "<tr") + mark + ">";
     if (shape_.single) {
       content_ +=
           "<tr><td  align=\"center\" valign=\"top\" nowrap ></td><td colspan=\"2\" "
           "style=\"text-align:right;font-family:tahoma;font-size:10px;font-weight:Bold;"
-          "padding:5,5,10,5\" width=\"100%\">";
+          "padding:5,5,10,5\" width=\"100%\">"sv;
       appendCell(texts.text(), "</td></tr>");
     } else if (shape_.search) {
       content_ +=
           "<tr><td  align=\"center\" valign=\"top\" class=\"translate_small\" nowrap "
           "style=\"text-align:center;font-family:tahoma;font-size:12px;font-weight:normal\">"
-          "</td><td colspan=\"2\" class=\"row_translate\" width=\"100%\"><a href=\"?id=";
+          "</td><td colspan=\"2\" class=\"row_translate\" width=\"100%\"><a href=\"?id="sv;
       content_ += prayer.groupIdText;
       content_ += backPiece_;
-      content_ += "?hit=";
+      content_ += "?hit="sv;
       content_ += std::to_string(prayer.id);
-      content_ += "\" title=\"";
+      content_ += "\" title=\""sv;
       content_ += attributeText(texts.flattened);
-      content_ += "\">";
+      content_ += "\">"sv;
       content_ += std::to_string(number_);
-      content_ += " - ";
+      content_ += " - "sv;
       appendCell(texts.text(), "</a></td></tr>");
     } else if (texts.translation().empty()) {
-      content_ += rowOpen;
+      appendRowOpen(texts.isHit, mark);
       content_ +=
           "<td  align=\"center\" valign=\"top\" class=\"translate_small\"></td>"
-          "<td colspan=\"2\" class=\"translate_small\" width=\"100%\">";
+          "<td colspan=\"2\" class=\"translate_small\" width=\"100%\">"sv;
       appendCell(texts.text(), "</td></tr>");
     } else {
-      content_ += rowOpen;
+      appendRowOpen(texts.isHit, mark);
       content_ +=
           "<td  align=\"center\" valign=\"top\" class=\"thisTitle\" nowrap "
           "style=\"text-align:center;font-family:tahoma;font-size:12px;font-weight:normal\">"
-          "</td><td colspan=\"2\" class=\"row_text\" width=\"100%\">";
+          "</td><td colspan=\"2\" class=\"row_text\" width=\"100%\">"sv;
       appendCell(texts.text(), "</td></tr>");
     }
   }
 
   void appendTranslationRow(std::string_view translation, const std::string& mark) {
     if (shape_.search) {
-      content_ += "<tr><td colspan=\"3\" class=\"h4\" style=\"padding-right:25px;color:Maroon\">";
+      content_ += "<tr><td colspan=\"3\" class=\"h4\" style=\"padding-right:25px;color:Maroon\">"sv;
       appendCell(translation, "</td></tr><tr><td colspan=\"3\" style=\"height:15px\"></td></tr>");
     } else {
-      content_ += "<tr" + mark + "><td colspan=\"3\" class=\"row_translate\">";
+      appendRowOpen(false, mark);
+      content_ += "<td colspan=\"3\" class=\"row_translate\">"sv;
       appendCell(translation, "</td></tr>");
     }
   }
@@ -357,7 +366,7 @@ ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request) {
     appendSubGroups(content, catalog, shape.groupId, request);
   }
   // 9. Close; the pager goes into its own cell.
-  content += "</table><br><br>";
+  content += "</table><br><br>"sv;
   result.pager = buildPager(paging, shape.groupId, request.indexPath);
   return result;
 }

@@ -199,8 +199,10 @@ void Reader::onSearchKeyReleased(int key) {
 }
 
 void Reader::offerGroupList(int groupOnDisplay) {
+  if (allGroupChoices_.empty()) allGroupChoices_ = allGroupChoices(catalog_);
   searchBar_.groups = searchGroupChoices(
-      catalog_, groupOnDisplay > 0 ? std::optional<int>(groupOnDisplay) : std::nullopt);
+      catalog_, groupOnDisplay > 0 ? std::optional<int>(groupOnDisplay) : std::nullopt,
+      allGroupChoices_);
   searchBar_.groupOnDisplay =
       groupOnDisplay > 0 && searchBar_.groups.front().groupId == groupOnDisplay ? groupOnDisplay
                                                                                 : 0;

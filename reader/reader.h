@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "catalog/catalog.h"
 #include "pages/content_page.h"
@@ -116,6 +117,8 @@ class Reader {
   MessageBox& messageBox_;
   PageState state_;
   SearchBar searchBar_;
+  // The drop-down list's entries after the group on display, read once.
+  std::vector<SearchGroupChoice> allGroupChoices_;
   std::unique_ptr<PrayerFinder> finder_;  // builds its index from the start
   std::unique_ptr<ReadingKeeper> keeper_;
   bool markPrayerRows_ = false;

@@ -2,20 +2,33 @@
 
 namespace zelvaran {
 
-std::vector<SearchGroupChoice> searchGroupChoices(Catalog& catalog,
-                                                  std::optional<int> groupOnDisplay) {
+std::vector<SearchGroupChoice> allGroupChoices(Catalog& catalog) {
   static const std::string allGroups = "همه گروه ها";
   std::vector<SearchGroupChoice> choices;
-  if (groupOnDisplay) {
-    if (std::optional<GroupRow> group = catalog.group(*groupOnDisplay)) {
-      choices.push_back({std::move(group->name), *groupOnDisplay});
-    }
-  }
   choices.push_back({allGroups, -1});
   for (GroupRow& group : catalog.topLevelGroups()) {
     choices.push_back({std::move(group.name), group.id});
   }
   return choices;
+}
+
+std::vector<SearchGroupChoice> searchGroupChoices(Catalog& catalog,
+                                                  std::optional<int> groupOnDisplay,
+                                                  const std::vector<SearchGroupChoice>& allGroups) {
+  std::vector<SearchGroupChoice> choices;
+  choices.reserve(allGroups.size() + 1);
+  if (groupOnDisplay) {
+    if (std::optional<GroupRow> group = catalog.group(*groupOnDisplay)) {
+      choices.push_back({std::move(group->name), *groupOnDisplay});
+    }
+  }
+  choices.insert(choices.end(), allGroups.begin(), allGroups.end());
+  return choices;
+}
+
+std::vector<SearchGroupChoice> searchGroupChoices(Catalog& catalog,
+                                                  std::optional<int> groupOnDisplay) {
+  return searchGroupChoices(catalog, groupOnDisplay, allGroupChoices(catalog));
 }
 
 }  // namespace zelvaran

@@ -21,4 +21,11 @@ struct SearchGroupChoice {
 std::vector<SearchGroupChoice> searchGroupChoices(Catalog& catalog,
                                                   std::optional<int> groupOnDisplay = std::nullopt);
 
+// The same list from its part without the group on display, allGroupChoices,
+// read once: the catalogue does not change while it is open.
+std::vector<SearchGroupChoice> allGroupChoices(Catalog& catalog);
+std::vector<SearchGroupChoice> searchGroupChoices(Catalog& catalog,
+                                                  std::optional<int> groupOnDisplay,
+                                                  const std::vector<SearchGroupChoice>& allGroups);
+
 }  // namespace zelvaran

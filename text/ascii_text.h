@@ -22,7 +22,13 @@ constexpr bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 // The first position from `from` on where needle stands in text, or npos.
 constexpr std::size_t findIgnoringAsciiCase(std::string_view text, std::string_view needle,
                                             std::size_t from = 0) {
+  // A needle that starts with no letter ("</body") jumps from one of its
+  // first bytes to the next.
+  const char first = needle.empty() ? 'a' : lowerAscii(needle[0]);
+  const bool jump = first < 'a' || first > 'z';
   for (std::size_t i = from; i + needle.size() <= text.size(); ++i) {
+    if (jump && (i = text.find(needle[0], i)) == std::string_view::npos) break;
+    if (i + needle.size() > text.size()) break;
     if (equalsIgnoringAsciiCase(text.substr(i, needle.size()), needle)) return i;
   }
   return std::string_view::npos;
