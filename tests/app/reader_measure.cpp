@@ -4,14 +4,19 @@
 //
 //   reader_measure reader APP_DIR T0_NS GROUP_A GROUP_B CLICKS
 //   reader_measure bare PAGE_FILE T0_NS PIECES_JSON CLICKS
+//   reader_measure first-open APP_DIR T0_NS CACHE_DIR
 //
 // T0_NS is the wall clock (ns since the epoch) just before the process was
 // started. Both print, in ms:
-//   start   T0 -> the first content laid out
-//   click   a click -> the content it leads to laid out; CLICKS of them,
-//           alternating between two groups
+//   start     T0 -> the first content laid out
+//   click_a   a click -> the content it leads to laid out; CLICKS of them,
+//   click_b   alternating between two groups, A first
 // The reader starts on APP_DIR/data (the program's own waits included) and
-// clicks the groups' links in its menu. The bare view is a plain
+// clicks the groups' links in its menu. first-open starts the reader alone,
+// prints its start, then stays until the catalogue cache in CACHE_DIR holds
+// both the converted database and the search index (or two minutes have
+// passed) and prints "cached" with the time from T0, so that the runs after
+// it open the catalogue as every later start does. The bare view is a plain
 // QWebEngineView of the same size that loads PAGE_FILE (the reader's start
 // page) and sets the pieces the reader would show into it: PIECES_JSON holds
 // {"start": [content, pager], "a": [...], "b": [...]}, as the headless reader
@@ -77,14 +82,21 @@ int measureReader(zelvaran::ReaderApplication& app, char** argv, double t0) {
     // A person's click on the group's link in the menu, as the page sees it.
     const QString group = groups[renders % 2 == 1 ? 0 : 1];
     clickStart = nowMs();
-    view.page()->runJavaScript(QStringLiteral("document.querySelector('#Menu1 a[href$=\"?id=") +
-                               group + QStringLiteral("\"]').click()"));
+    view.page()->runJavaScript(
+        QStringLiteral("(function () { var link = document.querySelector('#Menu1 a[href$=\"?id=") +
+            group + QStringLiteral("\"]'); if (link) link.click(); return !!link; })()"),
+        [group](const QVariant& clicked) {
+          if (clicked.toBool()) return;
+          std::fprintf(stderr, "no link to group %s in the menu\n", qPrintable(group));
+          QCoreApplication::exit(5);
+        });
   };
   QObject::connect(&view, &zelvaran::ReaderWebView::innerHtmlSet, [&](const QString& id) {
     if (id != QLatin1String("page_content")) return;
     view.page()->runJavaScript(QLatin1String(kLaidOut), [&](const QVariant&) {
       const double t = nowMs();
-      print(renders == 0 ? "start" : "click", renders == 0 ? t - t0 : t - clickStart);
+      const char* what = renders == 0 ? "start" : renders % 2 == 1 ? "click_a" : "click_b";
+      print(what, renders == 0 ? t - t0 : t - clickStart);
       if (++renders > clicks) {
         QCoreApplication::quit();
         return;
@@ -95,6 +107,40 @@ int measureReader(zelvaran::ReaderApplication& app, char** argv, double t0) {
   });
   shell.show();
   QTimer::singleShot(300000, [] { QCoreApplication::exit(4); });
+  return app.exec();
+}
+
+// Polls the cache folder until it holds a finished database and index.
+bool cacheFilled(const QString& folder) {
+  const QDir dir(folder);
+  return !dir.entryList({QStringLiteral("catalogue-*.db")}, QDir::Files).isEmpty() &&
+         !dir.entryList({QStringLiteral("catalogue-*.index")}, QDir::Files).isEmpty();
+}
+
+int measureFirstOpen(zelvaran::ReaderApplication& app, char** argv, double t0) {
+  const QString cacheFolder = QString::fromLocal8Bit(argv[4]);
+  PrintingBox box;
+  zelvaran::ReaderOptions options;
+  options.appPath = QDir(QString::fromLocal8Bit(argv[2])).absolutePath().toStdString() + "/";
+  zelvaran::ReaderShell shell(app, options, box);
+  if (shell.failed()) return 1;
+  zelvaran::ReaderWebView& view = shell.mainWindow().view();
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!cacheFilled(cacheFolder)) return;
+    print("cached", nowMs() - t0);
+    QCoreApplication::quit();
+  });
+  bool started = false;
+  QObject::connect(&view, &zelvaran::ReaderWebView::innerHtmlSet, [&](const QString& id) {
+    if (id != QLatin1String("page_content") || std::exchange(started, true)) return;
+    view.page()->runJavaScript(QLatin1String(kLaidOut), [&](const QVariant&) {
+      print("start", nowMs() - t0);
+      poll.start(100);
+    });
+  });
+  shell.show();
+  QTimer::singleShot(120000, [] { QCoreApplication::exit(4); });
   return app.exec();
 }
 
@@ -126,7 +172,8 @@ int measureBare(char** argv, double t0) {
         [&](const QVariant&) {
           view.page()->runJavaScript(QLatin1String(kLaidOut), [&](const QVariant&) {
             const double t = nowMs();
-            print(sets == 0 ? "start" : "click", sets == 0 ? t - t0 : t - setStart);
+            const char* what = sets == 0 ? "start" : sets % 2 == 1 ? "click_a" : "click_b";
+            print(what, sets == 0 ? t - t0 : t - setStart);
             if (++sets > clicks) {
               QCoreApplication::quit();
               return;
@@ -149,10 +196,12 @@ int measureBare(char** argv, double t0) {
 int main(int argc, char** argv) {
   const bool reader = argc == 7 && std::string(argv[1]) == "reader";
   const bool bare = argc == 6 && std::string(argv[1]) == "bare";
-  if (!reader && !bare) {
+  const bool firstOpen = argc == 5 && std::string(argv[1]) == "first-open";
+  if (!reader && !bare && !firstOpen) {
     std::fputs(
         "usage: reader_measure reader APP_DIR T0_NS GROUP_A GROUP_B CLICKS\n"
-        "       reader_measure bare PAGE_FILE T0_NS PIECES_JSON CLICKS\n",
+        "       reader_measure bare PAGE_FILE T0_NS PIECES_JSON CLICKS\n"
+        "       reader_measure first-open APP_DIR T0_NS CACHE_DIR\n",
         stderr);
     return 2;
   }
@@ -163,5 +212,6 @@ int main(int argc, char** argv) {
   // The pointer off both views (under X it would rest on one of them), so
   // that neither has hover states to update.
   QCursor::setPos(0, 0);
+  if (firstOpen) return measureFirstOpen(app, argv, t0);
   return reader ? measureReader(app, argv, t0) : measureBare(argv, t0);
 }
