@@ -84,7 +84,7 @@ summarise() {  # name file-of-results text-bytes
   python3 - "$@" <<'PY'
 import statistics, sys
 name, path, text_bytes = sys.argv[1], sys.argv[2], int(sys.argv[3])
-keys = ('start', 'click_a', 'click_b', 'peak_mb', 'cached')
+keys = ('start', 'click_a', 'click_b', 'cpu_a', 'cpu_b', 'peak_mb', 'cached')
 runs = {'first': [], 'bare': [], 'reader': []}
 for line in open(path):
     kind, rest = line.split(' ', 1)
@@ -116,6 +116,10 @@ for key, what in (('click_a', 'largest group (A)'), ('click_b', 'second group (B
           f'(medians of {len(rc)} and {len(bc)}; fastest {min(rc, default=0):.1f} and '
           f'{min(bc, default=0):.1f}); reader / bare = '
           + ratios(lambda r: med(r[key]), lambda b: med(b[key])))
+    cpu = 'cpu' + key[5:]
+    rc, bc = every('reader', cpu), every('bare', cpu)
+    print(f'{name}:   CPU time of the process tree per click: reader {med(rc):.0f} ms, bare view '
+          f'{med(bc):.0f} ms; reader / bare = ' + ratios(lambda r: med(r[cpu]), lambda b: med(b[cpu])))
 rp, bp = every('reader', 'peak_mb'), every('bare', 'peak_mb')
 allowance = med(bp) + 2 * text_bytes / 2**20
 print(f'{name}: peak memory of the process tree: reader {med(rp):.0f} MB, bare view {med(bp):.0f} MB, '

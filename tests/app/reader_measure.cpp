@@ -11,6 +11,9 @@
 //   start     T0 -> the first content laid out
 //   click_a   a click -> the content it leads to laid out; CLICKS of them,
 //   click_b   alternating between two groups, A first
+//   cpu_a     the CPU time that the process and the browser engine's
+//   cpu_b     processes under it used in that time (less swayed than the
+//             wall clock by other work on the machine)
 // The reader starts on APP_DIR/data (the program's own waits included) and
 // clicks the groups' links in its menu. first-open starts the reader alone,
 // prints its start, then stays until the catalogue cache in CACHE_DIR holds
@@ -27,6 +30,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -61,6 +65,36 @@ class PrintingBox : public zelvaran::ErrorBox {
 // Content counts once it is laid out: its height is asked for after it is set.
 const char kLaidOut[] = "document.getElementById('page_content').offsetHeight";
 
+// The CPU time (user and system) used so far by this process and every
+// process under it, from /proc.
+double treeCpuMs() {
+  QHash<qint64, QList<qint64>> children;
+  QHash<qint64, double> cpu;
+  const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
+  for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    bool number = false;
+    const qint64 pid = name.toLongLong(&number);
+    if (!number) continue;
+    QFile stat(QStringLiteral("/proc/") + name + QStringLiteral("/stat"));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QByteArray text = stat.readAll();
+    // After the name in parentheses: state, ppid, ..., utime and stime are
+    // the 14th and 15th fields.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) continue;
+    children[fields[1].toLongLong()].append(pid);
+    cpu[pid] = (fields[11].toDouble() + fields[12].toDouble()) * tick;
+  }
+  double total = 0;
+  QList<qint64> todo{qint64(getpid())};
+  while (!todo.isEmpty()) {
+    const qint64 pid = todo.takeLast();
+    total += cpu.value(pid);
+    todo += children.value(pid);
+  }
+  return total;
+}
+
 void print(const char* what, double ms) {
   std::printf("%s %.1f\n", what, ms);
   std::fflush(stdout);
@@ -78,9 +112,11 @@ int measureReader(zelvaran::ReaderApplication& app, char** argv, double t0) {
 
   int renders = 0;
   double clickStart = 0;
+  double cpuStart = 0;
   std::function<void()> click = [&] {
     // A person's click on the group's link in the menu, as the page sees it.
     const QString group = groups[renders % 2 == 1 ? 0 : 1];
+    cpuStart = treeCpuMs();
     clickStart = nowMs();
     view.page()->runJavaScript(
         QStringLiteral("(function () { var link = document.querySelector('#Menu1 a[href$=\"?id=") +
@@ -95,8 +131,12 @@ int measureReader(zelvaran::ReaderApplication& app, char** argv, double t0) {
     if (id != QLatin1String("page_content")) return;
     view.page()->runJavaScript(QLatin1String(kLaidOut), [&](const QVariant&) {
       const double t = nowMs();
-      const char* what = renders == 0 ? "start" : renders % 2 == 1 ? "click_a" : "click_b";
-      print(what, renders == 0 ? t - t0 : t - clickStart);
+      const bool a = renders % 2 == 1;
+      print(renders == 0 ? "start"
+            : a          ? "click_a"
+                         : "click_b",
+            renders == 0 ? t - t0 : t - clickStart);
+      if (renders > 0) print(a ? "cpu_a" : "cpu_b", treeCpuMs() - cpuStart);
       if (++renders > clicks) {
         QCoreApplication::quit();
         return;
@@ -156,12 +196,14 @@ int measureBare(char** argv, double t0) {
   view.show();
   int sets = 0;
   double setStart = 0;
+  double cpuStart = 0;
   // Sets the pieces the way the reader's view does: the pager (when there is
   // one), then the content, each as the inner HTML of its cell.
   std::function<void(const char*)> set = [&](const char* name) {
     const QJsonArray both = pieces.value(QLatin1String(name)).toArray();
     QJsonArray args{both.at(0), both.at(1)};
     const QString json = QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact));
+    cpuStart = treeCpuMs();
     setStart = nowMs();
     view.page()->runJavaScript(
         QStringLiteral("(function (a) {"
@@ -172,8 +214,12 @@ int measureBare(char** argv, double t0) {
         [&](const QVariant&) {
           view.page()->runJavaScript(QLatin1String(kLaidOut), [&](const QVariant&) {
             const double t = nowMs();
-            const char* what = sets == 0 ? "start" : sets % 2 == 1 ? "click_a" : "click_b";
-            print(what, sets == 0 ? t - t0 : t - setStart);
+            const bool a = sets % 2 == 1;
+            print(sets == 0 ? "start"
+                  : a       ? "click_a"
+                            : "click_b",
+                  sets == 0 ? t - t0 : t - setStart);
+            if (sets > 0) print(a ? "cpu_a" : "cpu_b", treeCpuMs() - cpuStart);
             if (++sets > clicks) {
               QCoreApplication::quit();
               return;
