@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -11,6 +12,7 @@
 #include "app/app_logging.h"
 #include "app/error_box.h"
 #include "app/reader_scheme.h"
+#include "app/script_text.h"
 #include "app/web_containment.h"
 #include "pages/page_address.h"
 #include "text/reader_error.h"
@@ -32,16 +34,13 @@ const char kBatchHead[] =
     "(function (a) {"
     // The first element inside the body whose id matches ignoring case, the
     // way the reader's pages expect; or why there is none.
+    // The browser's own selector matching, not a walk in script over a page
+    // of thousands of elements.
     "  function find(id) {"
     "    if (!document || !document.documentElement) return 'nodoc';"
     "    var body = document.body;"
     "    if (!body) return 'nobody';"
-    "    var want = id.toLowerCase();"
-    "    var all = body.getElementsByTagName('*');"
-    "    for (var i = 0; i < all.length; i++) {"
-    "      if (all[i].id.toLowerCase() === want) return all[i];"
-    "    }"
-    "    return 'notfound';"
+    "    return body.querySelector('[id=\"' + CSS.escape(id) + '\" i]') || 'notfound';"
     "  }"
     // What each element held when the document loaded, kept before the first
     // change (a new document starts without).
@@ -87,9 +86,13 @@ const char kBatchHead[] =
     "    window.scrollTo(0, y);"
     "    return 'found';"
     "  }"
-    // The document as a new load of it would show it.
-    "  function restore() {"
+    // The document as a new load of it would show it; the elements the same
+    // script fills anew (the ids in setNext) are left to it rather than
+    // filled twice. window.scrollTo(0, 0) needs no layout of the page that
+    // is going, as setting scrollTop would.
+    "  function restore(setNext) {"
     "    for (var key in loaded) {"
+    "      if (setNext.indexOf(key) >= 0) continue;"
     "      var e = find(key);"
     "      if (typeof e !== 'string') e.innerHTML = loaded[key];"
     "    }"
@@ -98,7 +101,10 @@ const char kBatchHead[] =
     "    var selection = window.getSelection();"
     "    if (selection) selection.removeAllRanges();"
     "    if (typeof c_closeMenus === 'function') c_closeMenus();"
-    "    return scrollTopLeft();"
+    "    if (!document || !document.documentElement) return 'nodoc';"
+    "    if (!document.body) return 'nobody';"
+    "    window.scrollTo(0, 0);"
+    "    return 'found';"
     "  }"
     "  return [";
 
@@ -289,9 +295,10 @@ std::string ReaderWebView::currentAddress() const {
 
 bool ReaderWebView::setInnerHtml(std::string_view elementId, const std::string& html) {
   const QString id = uiText(elementId);
-  queue(QStringLiteral("setHtml(") + argument(id) + QStringLiteral(", ") + argument(uiText(html)) +
+  queue(QStringLiteral("setHtml(") + argument(id) + QStringLiteral(", ") + argument(html) +
             QStringLiteral(")"),
         id);
+  setNext_.append(id.toLower());
   return true;
 }
 
@@ -310,8 +317,15 @@ void ReaderWebView::scrollToPosition(int y) {
 std::string ReaderWebView::selectedText() const { return page()->selectedText().toStdString(); }
 
 QString ReaderWebView::argument(const QString& text) {
-  arguments_.append(text);
-  return QStringLiteral("a[") + QString::number(arguments_.size() - 1) + QStringLiteral("]");
+  if (argumentCount_ > 0) arguments_ += QLatin1Char(',');
+  appendScriptString(arguments_, QStringView(text));
+  return QStringLiteral("a[") + QString::number(argumentCount_++) + QStringLiteral("]");
+}
+
+QString ReaderWebView::argument(std::string_view utf8) {
+  if (argumentCount_ > 0) arguments_ += QLatin1Char(',');
+  appendScriptString(arguments_, utf8);
+  return QStringLiteral("a[") + QString::number(argumentCount_++) + QStringLiteral("]");
 }
 
 void ReaderWebView::queue(const QString& call, const QString& answerFor) {
@@ -325,15 +339,26 @@ void ReaderWebView::flush() {
   if (calls_.isEmpty()) return;
   QStringList calls = std::exchange(calls_, {});
   QStringList answersFor = std::exchange(answersFor_, {});
-  const QJsonArray args = std::exchange(arguments_, {});
+  const QString args = std::exchange(arguments_, {});
+  argumentCount_ = 0;
+  const QStringList setNext = std::exchange(setNext_, {});
   // A page shown in place is first brought back to how it loaded, in the
   // same script as its new content: no frame shows the one without the other.
   if (std::exchange(resetPending_, false)) {
-    calls.prepend(QStringLiteral("restore()"));
+    calls.prepend(QStringLiteral("restore(") + jsonText(QJsonArray::fromStringList(setNext)) +
+                  QStringLiteral(")"));
     answersFor.prepend(QString());
   }
-  const QString script = QLatin1String(kBatchHead) + calls.join(QLatin1Char(',')) +
-                         QStringLiteral("];})(") + jsonText(args) + QStringLiteral(")");
+  // The arguments are written as script text once, here and as they came:
+  // the page's text is the bulk of the script.
+  const QString callList = calls.join(QLatin1Char(','));
+  QString script;
+  script.reserve(qsizetype(sizeof kBatchHead) + callList.size() + args.size() + 16);
+  script += QLatin1String(kBatchHead);
+  script += callList;
+  script += QLatin1String("];})([");
+  script += args;
+  script += QLatin1String("])");
   page()->runJavaScript(script, [this, alive = std::weak_ptr<const bool>(alive_),
                                  answersFor](const QVariant& result) {
     if (alive.expired()) return;  // the view went while the script ran

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <cmath>
 #include <set>
 
@@ -10,6 +12,7 @@
 #include "app/reader_actions.h"
 #include "app/reader_scheme.h"
 #include "app/reader_web_view.h"
+#include "app/script_text.h"
 #include "pages/page_template.h"
 #include "text/codec.h"
 
@@ -66,6 +69,44 @@ TEST(AddressToUrl, KeepsEveryQuestionMarkAndShowsFilesThroughTheReaderScheme) {
 }
 
 // The policy goes before anything of the page, whatever the page holds.
+// A text written into a script reads back as the same text (a JSON string
+// is also a script string), and no raw line break or control character is
+// left to end the literal.
+TEST(ScriptString, ReadsBackAsTheSameText) {
+  const std::string cases[] = {
+      "",
+      "plain",
+      "<td class=\"row_text\" id='x'>بِسْمِ اللَّهِ الرَّحْمَٰنِ</td>",
+      "back\\slash \"quoted\" \\\" and \\u0041 as text",
+      "lines\nand\r\nbreaks\tand \x01\x1f\x7f controls",
+      "\xe2\x80\xa8 line and paragraph \xe2\x80\xa9 separators",
+      "not UTF-8: \xff\xfe and a cut sequence \xd8",
+      "%1 and </script> stay text",
+  };
+  for (const std::string& text : cases) {
+    const QString expected = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    for (const bool fromUtf8 : {true, false}) {
+      QString literal = QStringLiteral("ahead ");
+      if (fromUtf8) {
+        appendScriptString(literal, std::string_view(text));
+      } else {
+        appendScriptString(literal, QStringView(expected));
+      }
+      ASSERT_TRUE(literal.startsWith(QStringLiteral("ahead \""))) << text;
+      literal.remove(0, 6);
+      QJsonParseError error{};
+      const QJsonDocument read = QJsonDocument::fromJson(
+          (QStringLiteral("[") + literal + QStringLiteral("]")).toUtf8(), &error);
+      EXPECT_EQ(error.error, QJsonParseError::NoError)
+          << text << ": " << error.errorString().toStdString();
+      EXPECT_EQ(read.array().at(0).toString(), expected) << text;
+      for (const QChar c : literal) {
+        EXPECT_TRUE(c.unicode() >= 0x20 && c.unicode() != 0x2028 && c.unicode() != 0x2029) << text;
+      }
+    }
+  }
+}
+
 TEST(ServedPage, ThePolicyComesFirst) {
   const QByteArray policy =
       QByteArrayLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"") +

@@ -6,11 +6,20 @@
 #   tests/app/measure-reader.sh [build dir] [runs] [large catalogue]
 #
 # Catalogues: the sample one, the medium one of the shared fixtures, and a
-# large one when given (e.g. a 100,000-prayer catalogue made by
-# ../shared/tools/make-large-catalog.py). Each run starts the bare view and
-# the reader once each; a run makes six clicks, alternating between two large
-# groups. The reader keeps its own waits: its start figure includes the 2.5 s
-# splash, and "beyond the wait" is what is left after it.
+# large one when given (a Jet or SQLite file, e.g. a 100,000-prayer catalogue
+# made by ../shared/tools/make-large-catalog.py). For each, the reader first
+# opens the catalogue once and stays until its catalogue cache is filled (its
+# start then is printed as the first open); the measured starts come after,
+# as every later start of an unchanged catalogue. Then each run starts the
+# bare view and the reader once each; a run makes six clicks, alternating
+# between the catalogue's largest group (A) and its second largest (B),
+# found from the catalogue. The reader keeps its own waits: its start figure
+# includes the 2.5 s splash, and "beyond the wait" is what is left after it.
+# Memory is weighed against the bare view's peak plus twice the catalogue's
+# text (the UTF-8 bytes of every text value of both tables); MB are 2^20 bytes.
+# With ZELVARAN_MEASURE_KEEP=PREFIX each catalogue's raw results are kept as
+# PREFIX-NAME.results; with ZELVARAN_MEASURE_ONLY="NAME ..." only the named
+# catalogues (sample, medium, large) are measured.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
@@ -25,7 +34,7 @@ export FONTCONFIG_FILE="$root/app/fonts.conf"
 export XDG_RUNTIME_DIR=$(mktemp -d)
 work=$(mktemp -d)
 # The measured reader neither reads nor writes the user's settings or caches.
-export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
+export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/share"
 trap 'rm -rf "$work" "$XDG_RUNTIME_DIR"' EXIT
 
 # Runs the program, sampling the summed RSS of its process tree every 20 ms;
@@ -69,47 +78,107 @@ PY
 }
 
 # Prints the medians of a catalogue's runs and the reader's figures against
-# the bare view's.
-summarise() {  # name file-of-results
+# the bare view's: each ratio is the median over the runs' pairs (a bare run
+# and the reader run after it), with the lowest and highest pair.
+summarise() {  # name file-of-results text-bytes
   python3 - "$@" <<'PY'
 import statistics, sys
-name, path = sys.argv[1], sys.argv[2]
-figures = {'bare': {'start': [], 'click': [], 'peak': []}, 'reader': {'start': [], 'click': [], 'peak': []}}
+name, path, text_bytes = sys.argv[1], sys.argv[2], int(sys.argv[3])
+keys = ('start', 'click_a', 'click_b', 'cpu_a', 'cpu_b', 'peak_mb', 'cached')
+runs = {'first': [], 'bare': [], 'reader': []}
 for line in open(path):
     kind, rest = line.split(' ', 1)
     words = rest.split()
+    run = {key: [] for key in keys}
     for key, value in zip(words[::2], words[1::2]):
-        if key in ('start', 'click'):
-            figures[kind][key].append(float(value))
-        elif key == 'peak_mb':
-            figures[kind]['peak'].append(float(value))
+        if key in run:
+            run[key].append(float(value))
         elif key == 'status' and value != '0':
             print(f'{name}: a {kind} run ended with status {value}')
+    runs[kind].append(run)
 med = lambda xs: statistics.median(xs) if xs else float('nan')
-b, r = figures['bare'], figures['reader']
+every = lambda kind, key: [x for run in runs[kind] for x in run[key]]
+def ratios(reader_of, bare_of):
+    pairs = [reader_of(r) / bare_of(b) for b, r in zip(runs['bare'], runs['reader'])
+             if r['start'] and b['start']]
+    return f'{med(pairs):.2f} (pairs {min(pairs):.2f}-{max(pairs):.2f}, n={len(pairs)})' if pairs else 'n/a'
 wait = 2500
-print(f'{name}: start to first content: reader {med(r["start"]):.0f} ms '
-      f'({med(r["start"]) - wait:.0f} ms beyond the 2.5 s wait), bare view {med(b["start"]):.0f} ms; '
-      f'beyond the wait / bare = {(med(r["start"]) - wait) / med(b["start"]):.2f}')
-print(f'{name}: click to content: reader {med(r["click"]):.1f} ms, bare view {med(b["click"]):.1f} ms '
-      f'(medians of {len(r["click"])} and {len(b["click"])}); reader / bare = '
-      f'{med(r["click"]) / med(b["click"]):.2f}; fastest {min(r["click"]):.1f} and '
-      f'{min(b["click"]):.1f} ms')
-print(f'{name}: peak memory of the process tree: reader {med(r["peak"]):.0f} MB, '
-      f'bare view {med(b["peak"]):.0f} MB')
+for run in runs['first']:
+    print(f'{name}: first open: start {med(run["start"]):.0f} ms, catalogue cache filled after '
+          f'{med(run["cached"]):.0f} ms' if run['cached'] else f'{name}: first open: the cache was not filled')
+rs, bs = every('reader', 'start'), every('bare', 'start')
+print(f'{name}: start to first content: reader {med(rs):.0f} ms ({med(rs) - wait:.0f} ms beyond the '
+      f'2.5 s wait), bare view {med(bs):.0f} ms; beyond the wait / bare = '
+      + ratios(lambda r: r['start'][0] - wait, lambda b: b['start'][0]))
+for key, what in (('click_a', 'largest group (A)'), ('click_b', 'second group (B)')):
+    rc, bc = every('reader', key), every('bare', key)
+    print(f'{name}: click to content, {what}: reader {med(rc):.1f} ms, bare view {med(bc):.1f} ms '
+          f'(medians of {len(rc)} and {len(bc)}; fastest {min(rc, default=0):.1f} and '
+          f'{min(bc, default=0):.1f}); reader / bare = '
+          + ratios(lambda r: med(r[key]), lambda b: med(b[key])))
+    cpu = 'cpu' + key[5:]
+    rc, bc = every('reader', cpu), every('bare', cpu)
+    print(f'{name}:   CPU time of the process tree per click: reader {med(rc):.0f} ms, bare view '
+          f'{med(bc):.0f} ms; reader / bare = ' + ratios(lambda r: med(r[cpu]), lambda b: med(b[cpu])))
+rp, bp = every('reader', 'peak_mb'), every('bare', 'peak_mb')
+allowance = med(bp) + 2 * text_bytes / 2**20
+print(f'{name}: peak memory of the process tree: reader {med(rp):.0f} MB, bare view {med(bp):.0f} MB, '
+      f'text {text_bytes / 2**20:.1f} MB; allowance (bare + 2 x text) {allowance:.0f} MB; '
+      f'reader / allowance = {med(rp) / allowance:.2f}')
 PY
 }
 
-run_catalogue() {  # name file group-a group-b
-  local name=$1 file=$2 a=$3 b=$4 app="$work/$1"
+# The catalogue as a SQLite database: the file itself, or a Jet file read
+# into a temporary one by mdbtools.
+as_sqlite() {  # file temporary
+  if cmp -s -n 15 "$1" <(printf 'SQLite format 3'); then
+    echo "$1"
+    return
+  fi
+  rm -f "$2"
+  {
+    mdb-schema "$1" sqlite
+    echo 'BEGIN;'
+    for table in $(mdb-tables -1 "$1"); do mdb-export -I sqlite "$1" "$table"; done
+    echo 'COMMIT;'
+  } | sqlite3 "$2"
+  echo "$2"
+}
+
+# The ids of the catalogue's two largest groups (by prayers) and the UTF-8
+# bytes of every text value of both tables.
+catalogue_facts() {  # sqlite-file
+  python3 - "$1" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+groups = [r[0] for r in db.execute(
+    'SELECT groupId FROM prayer2 GROUP BY groupId ORDER BY COUNT(*) DESC, groupId LIMIT 2')]
+text = 0
+for table in ('prayergroups2', 'prayer2'):
+    for (column,) in db.execute(f"SELECT name FROM pragma_table_info('{table}')"):
+        text += db.execute(f'SELECT TOTAL(length(CAST("{column}" AS BLOB))) FROM "{table}" '
+                           f'WHERE typeof("{column}") = \'text\'').fetchone()[0]
+print(*groups, int(text))
+PY
+}
+
+run_catalogue() {  # name file
+  local name=$1 file=$2 app="$work/$1"
+  local a b text
+  read -r a b text < <(catalogue_facts "$(as_sqlite "$file" "$work/$name-catalogue.sqlite")")
+  rm -f "$work/$name-catalogue.sqlite"
+  echo "$name: largest groups $a and $b; text $text bytes"
   mkdir -p "$app/data"
   cp -r "$root/data/." "$app/data/"
   rm -f "$app/data/_M.html"
   cp "$file" "$app/data/info.dat"
   # What the reader shows, from its headless twin: the start page (which also
-  # makes the menu cache both use) and the two groups' pieces.
+  # makes the menu cache both use) and the two groups' pieces. Its catalogue
+  # cache is its own, and it keeps nothing, so that the reader's first open
+  # is a first one and every start page is the same.
   printf '%s\n' '{"activate":{}}' "{\"navigate\":\"?id=$a\"}" "{\"navigate\":\"?id=$b\"}" |
-    "$build/tools/zelvaran-render" --page-file "$work/$name-page.html" "$app/data" >"$work/$name.jsonl"
+    XDG_CACHE_HOME="$work/render-cache" "$build/tools/zelvaran-render" --keep-nothing \
+      --page-file "$work/$name-page.html" "$app/data" >"$work/$name.jsonl"
   python3 - "$work/$name.jsonl" "$work/$name-pieces.json" <<'PY'
 import json, sys
 rows = [json.loads(line) for line in open(sys.argv[1])]
@@ -117,26 +186,23 @@ pieces = {key: [row['content'], row['pager'] or ''] for key, row in zip(('start'
 json.dump(pieces, open(sys.argv[2], 'w'))
 PY
   : >"$work/$name.results"
+  rm -rf "$XDG_DATA_HOME"
+  echo "first $(measure "$program" first-open "$app" "$XDG_CACHE_HOME/zelvaran")" \
+    >>"$work/$name.results"
   for i in $(seq 1 "$runs"); do
     echo "bare $(measure "$program" bare "$work/$name-page.html" "$work/$name-pieces.json" $clicks)" \
       >>"$work/$name.results"
+    # Every start finds an empty reading store, as the headless twin did.
+    rm -rf "$XDG_DATA_HOME"
     echo "reader $(measure "$program" reader "$app" "$a" "$b" $clicks)" >>"$work/$name.results"
   done
-  summarise "$name" "$work/$name.results"
+  summarise "$name" "$work/$name.results" "$text"
+  [[ -z "${ZELVARAN_MEASURE_KEEP:-}" ]] || cp "$work/$name.results" "$ZELVARAN_MEASURE_KEEP-$name.results"
 }
 
-# The ids of the two groups with the most prayers in a SQLite catalogue.
-largest_groups() {
-  python3 - "$1" <<'PY'
-import sqlite3, sys
-rows = sqlite3.connect(sys.argv[1]).execute(
-    'SELECT groupId FROM prayer2 GROUP BY groupId ORDER BY COUNT(*) DESC LIMIT 2').fetchall()
-print(' '.join(str(r[0]) for r in rows))
-PY
-}
-
-run_catalogue sample "$root/data/info.dat" 80 60
+wanted() { [[ -z "${ZELVARAN_MEASURE_ONLY:-}" || " $ZELVARAN_MEASURE_ONLY " == *" $1 "* ]]; }
 medium="$root/../shared/fixtures/medium-catalog.sqlite"
-[[ -f "$medium" ]] && run_catalogue medium "$medium" $(largest_groups "$medium")
-[[ -n "$large" ]] && run_catalogue large "$large" $(largest_groups "$large")
+if wanted sample; then run_catalogue sample "$root/data/info.dat"; fi
+if wanted medium && [[ -f "$medium" ]]; then run_catalogue medium "$medium"; fi
+if wanted large && [[ -n "$large" ]]; then run_catalogue large "$large"; fi
 exit 0

@@ -4,14 +4,22 @@
 //
 //   reader_measure reader APP_DIR T0_NS GROUP_A GROUP_B CLICKS
 //   reader_measure bare PAGE_FILE T0_NS PIECES_JSON CLICKS
+//   reader_measure first-open APP_DIR T0_NS CACHE_DIR
 //
 // T0_NS is the wall clock (ns since the epoch) just before the process was
 // started. Both print, in ms:
-//   start   T0 -> the first content laid out
-//   click   a click -> the content it leads to laid out; CLICKS of them,
-//           alternating between two groups
+//   start     T0 -> the first content laid out
+//   click_a   a click -> the content it leads to laid out; CLICKS of them,
+//   click_b   alternating between two groups, A first
+//   cpu_a     the CPU time that the process and the browser engine's
+//   cpu_b     processes under it used in that time (less swayed than the
+//             wall clock by other work on the machine)
 // The reader starts on APP_DIR/data (the program's own waits included) and
-// clicks the groups' links in its menu. The bare view is a plain
+// clicks the groups' links in its menu. first-open starts the reader alone,
+// prints its start, then stays until the catalogue cache in CACHE_DIR holds
+// both the converted database and the search index (or two minutes have
+// passed) and prints "cached" with the time from T0, so that the runs after
+// it open the catalogue as every later start does. The bare view is a plain
 // QWebEngineView of the same size that loads PAGE_FILE (the reader's start
 // page) and sets the pieces the reader would show into it: PIECES_JSON holds
 // {"start": [content, pager], "a": [...], "b": [...]}, as the headless reader
@@ -22,6 +30,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -56,6 +65,36 @@ class PrintingBox : public zelvaran::ErrorBox {
 // Content counts once it is laid out: its height is asked for after it is set.
 const char kLaidOut[] = "document.getElementById('page_content').offsetHeight";
 
+// The CPU time (user and system) used so far by this process and every
+// process under it, from /proc.
+double treeCpuMs() {
+  QHash<qint64, QList<qint64>> children;
+  QHash<qint64, double> cpu;
+  const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
+  for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    bool number = false;
+    const qint64 pid = name.toLongLong(&number);
+    if (!number) continue;
+    QFile stat(QStringLiteral("/proc/") + name + QStringLiteral("/stat"));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QByteArray text = stat.readAll();
+    // After the name in parentheses: state, ppid, ..., utime and stime are
+    // the 14th and 15th fields.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) continue;
+    children[fields[1].toLongLong()].append(pid);
+    cpu[pid] = (fields[11].toDouble() + fields[12].toDouble()) * tick;
+  }
+  double total = 0;
+  QList<qint64> todo{qint64(getpid())};
+  while (!todo.isEmpty()) {
+    const qint64 pid = todo.takeLast();
+    total += cpu.value(pid);
+    todo += children.value(pid);
+  }
+  return total;
+}
+
 void print(const char* what, double ms) {
   std::printf("%s %.1f\n", what, ms);
   std::fflush(stdout);
@@ -73,18 +112,31 @@ int measureReader(zelvaran::ReaderApplication& app, char** argv, double t0) {
 
   int renders = 0;
   double clickStart = 0;
+  double cpuStart = 0;
   std::function<void()> click = [&] {
     // A person's click on the group's link in the menu, as the page sees it.
     const QString group = groups[renders % 2 == 1 ? 0 : 1];
+    cpuStart = treeCpuMs();
     clickStart = nowMs();
-    view.page()->runJavaScript(QStringLiteral("document.querySelector('#Menu1 a[href$=\"?id=") +
-                               group + QStringLiteral("\"]').click()"));
+    view.page()->runJavaScript(
+        QStringLiteral("(function () { var link = document.querySelector('#Menu1 a[href$=\"?id=") +
+            group + QStringLiteral("\"]'); if (link) link.click(); return !!link; })()"),
+        [group](const QVariant& clicked) {
+          if (clicked.toBool()) return;
+          std::fprintf(stderr, "no link to group %s in the menu\n", qPrintable(group));
+          QCoreApplication::exit(5);
+        });
   };
   QObject::connect(&view, &zelvaran::ReaderWebView::innerHtmlSet, [&](const QString& id) {
     if (id != QLatin1String("page_content")) return;
     view.page()->runJavaScript(QLatin1String(kLaidOut), [&](const QVariant&) {
       const double t = nowMs();
-      print(renders == 0 ? "start" : "click", renders == 0 ? t - t0 : t - clickStart);
+      const bool a = renders % 2 == 1;
+      print(renders == 0 ? "start"
+            : a          ? "click_a"
+                         : "click_b",
+            renders == 0 ? t - t0 : t - clickStart);
+      if (renders > 0) print(a ? "cpu_a" : "cpu_b", treeCpuMs() - cpuStart);
       if (++renders > clicks) {
         QCoreApplication::quit();
         return;
@@ -95,6 +147,40 @@ int measureReader(zelvaran::ReaderApplication& app, char** argv, double t0) {
   });
   shell.show();
   QTimer::singleShot(300000, [] { QCoreApplication::exit(4); });
+  return app.exec();
+}
+
+// Polls the cache folder until it holds a finished database and index.
+bool cacheFilled(const QString& folder) {
+  const QDir dir(folder);
+  return !dir.entryList({QStringLiteral("catalogue-*.db")}, QDir::Files).isEmpty() &&
+         !dir.entryList({QStringLiteral("catalogue-*.index")}, QDir::Files).isEmpty();
+}
+
+int measureFirstOpen(zelvaran::ReaderApplication& app, char** argv, double t0) {
+  const QString cacheFolder = QString::fromLocal8Bit(argv[4]);
+  PrintingBox box;
+  zelvaran::ReaderOptions options;
+  options.appPath = QDir(QString::fromLocal8Bit(argv[2])).absolutePath().toStdString() + "/";
+  zelvaran::ReaderShell shell(app, options, box);
+  if (shell.failed()) return 1;
+  zelvaran::ReaderWebView& view = shell.mainWindow().view();
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!cacheFilled(cacheFolder)) return;
+    print("cached", nowMs() - t0);
+    QCoreApplication::quit();
+  });
+  bool started = false;
+  QObject::connect(&view, &zelvaran::ReaderWebView::innerHtmlSet, [&](const QString& id) {
+    if (id != QLatin1String("page_content") || std::exchange(started, true)) return;
+    view.page()->runJavaScript(QLatin1String(kLaidOut), [&](const QVariant&) {
+      print("start", nowMs() - t0);
+      poll.start(100);
+    });
+  });
+  shell.show();
+  QTimer::singleShot(120000, [] { QCoreApplication::exit(4); });
   return app.exec();
 }
 
@@ -110,12 +196,14 @@ int measureBare(char** argv, double t0) {
   view.show();
   int sets = 0;
   double setStart = 0;
+  double cpuStart = 0;
   // Sets the pieces the way the reader's view does: the pager (when there is
   // one), then the content, each as the inner HTML of its cell.
   std::function<void(const char*)> set = [&](const char* name) {
     const QJsonArray both = pieces.value(QLatin1String(name)).toArray();
     QJsonArray args{both.at(0), both.at(1)};
     const QString json = QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact));
+    cpuStart = treeCpuMs();
     setStart = nowMs();
     view.page()->runJavaScript(
         QStringLiteral("(function (a) {"
@@ -126,7 +214,12 @@ int measureBare(char** argv, double t0) {
         [&](const QVariant&) {
           view.page()->runJavaScript(QLatin1String(kLaidOut), [&](const QVariant&) {
             const double t = nowMs();
-            print(sets == 0 ? "start" : "click", sets == 0 ? t - t0 : t - setStart);
+            const bool a = sets % 2 == 1;
+            print(sets == 0 ? "start"
+                  : a       ? "click_a"
+                            : "click_b",
+                  sets == 0 ? t - t0 : t - setStart);
+            if (sets > 0) print(a ? "cpu_a" : "cpu_b", treeCpuMs() - cpuStart);
             if (++sets > clicks) {
               QCoreApplication::quit();
               return;
@@ -149,10 +242,12 @@ int measureBare(char** argv, double t0) {
 int main(int argc, char** argv) {
   const bool reader = argc == 7 && std::string(argv[1]) == "reader";
   const bool bare = argc == 6 && std::string(argv[1]) == "bare";
-  if (!reader && !bare) {
+  const bool firstOpen = argc == 5 && std::string(argv[1]) == "first-open";
+  if (!reader && !bare && !firstOpen) {
     std::fputs(
         "usage: reader_measure reader APP_DIR T0_NS GROUP_A GROUP_B CLICKS\n"
-        "       reader_measure bare PAGE_FILE T0_NS PIECES_JSON CLICKS\n",
+        "       reader_measure bare PAGE_FILE T0_NS PIECES_JSON CLICKS\n"
+        "       reader_measure first-open APP_DIR T0_NS CACHE_DIR\n",
         stderr);
     return 2;
   }
@@ -163,5 +258,6 @@ int main(int argc, char** argv) {
   // The pointer off both views (under X it would rest on one of them), so
   // that neither has hover states to update.
   QCursor::setPos(0, 0);
+  if (firstOpen) return measureFirstOpen(app, argv, t0);
   return reader ? measureReader(app, argv, t0) : measureBare(argv, t0);
 }
