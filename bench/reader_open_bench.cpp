@@ -150,14 +150,16 @@ class BareRead {
 // The headless reader's parts, as the tool puts them together.
 struct HeadlessReader {
   explicit HeadlessReader(const std::string& catalogue)
-      : catalog(openCatalogueThroughCache(catalogue,
-                                          findReaderPlaces(executableDirectory(), catalogue),
+      : places(findReaderPlaces(executableDirectory(), catalogue)),
+        catalog(openCatalogueThroughCache(places.catalogFile, CatalogSettings{},
                                           jetReaderProgram(executableDirectory()))),
-        reader((workFolder() / "mTemp.html").string(), *catalog, view, timer, messageBox) {
+        reader((workFolder() / "mTemp.html").string(), places, *catalog, view, timer,
+               messageBox) {
     view.setPageLoadedHandler([this] { reader.onPageLoaded(); });
     reader.activate();
     reader.onRenderTimer();
   }
+  ReaderPlaces places;
   std::unique_ptr<Catalog> catalog;
   MemoryHtmlView view;
   ArmedTimer timer;
