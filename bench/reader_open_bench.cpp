@@ -153,8 +153,7 @@ struct HeadlessReader {
       : places(findReaderPlaces(executableDirectory(), catalogue)),
         catalog(openCatalogueThroughCache(places.catalogFile, CatalogSettings{},
                                           jetReaderProgram(executableDirectory()))),
-        reader((workFolder() / "mTemp.html").string(), places, *catalog, view, timer,
-               messageBox) {
+        reader((workFolder() / "mTemp.html").string(), places, *catalog, view, timer, messageBox) {
     view.setPageLoadedHandler([this] { reader.onPageLoaded(); });
     reader.activate();
     reader.onRenderTimer();
