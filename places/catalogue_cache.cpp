@@ -171,16 +171,27 @@ std::shared_ptr<const MappedFile> CatalogueCache::find(CacheKind kind) const {
 
 void CatalogueCache::store(CacheKind kind,
                            const std::function<void(const std::string& file)>& write) const {
-  const std::string temporary = makeTemporary(folder_ + "/" + namePrefix());
+  const std::string file = newFile();
+  try {
+    write(file);
+  } catch (...) {
+    ::unlink(file.c_str());
+    throw;
+  }
+  keep(kind, file);
+}
+
+std::string CatalogueCache::newFile() const { return makeTemporary(folder_ + "/" + namePrefix()); }
+
+void CatalogueCache::keep(CacheKind kind, const std::string& file) const {
   std::string kept;
   try {
-    write(temporary);
-    kept = namePrefix() + syncAndSeal(temporary) + suffixOf(kind);
-    if (::rename(temporary.c_str(), (folder_ + "/" + kept).c_str()) != 0) {
+    kept = namePrefix() + syncAndSeal(file) + suffixOf(kind);
+    if (::rename(file.c_str(), (folder_ + "/" + kept).c_str()) != 0) {
       fail("Cannot name the cache file " + kept, errno);
     }
   } catch (...) {
-    ::unlink(temporary.c_str());
+    ::unlink(file.c_str());
     throw;
   }
   syncFolder(folder_);

@@ -40,6 +40,11 @@ class CatalogueCache {
   // place, and every other file of this kind for this catalogue path removed.
   // Throws ReaderError when a step fails; no part of the new file is left.
   void store(CacheKind kind, const std::function<void(const std::string& file)>& write) const;
+  // The same in two steps, for a file written meanwhile by others: a new,
+  // empty and private file to fill, and its keeping (synced, sealed, renamed
+  // into place, the others removed; removed itself when a step fails).
+  std::string newFile() const;
+  void keep(CacheKind kind, const std::string& file) const;
 
   const std::string& folder() const { return folder_; }
   // The start of the names of this catalogue's current cache files.
