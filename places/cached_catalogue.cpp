@@ -140,6 +140,8 @@ std::unique_ptr<CatalogueCache> cacheOf(const std::string& path, const CatalogSe
 // that opens.
 std::unique_ptr<Catalog> openCached(const CatalogueCache& cache, const CatalogSettings& settings,
                                     const Diagnostics& diagnostics) {
+  // None kept for this path: no need to wait for the fingerprint.
+  if (!cache.mayHold(CacheKind::database)) return nullptr;
   auto database = cache.find(CacheKind::database);
   if (!database) return nullptr;
   try {
@@ -149,6 +151,16 @@ std::unique_ptr<Catalog> openCached(const CatalogueCache& cache, const CatalogSe
   } catch (const std::exception& failure) {
     if (diagnostics) diagnostics(std::string("cached catalogue passed over: ") + failure.what());
     return nullptr;
+  }
+}
+
+// Waits for the catalogue's fingerprint; false when it failed.
+bool fingerprinted(const CatalogueCache& cache) {
+  try {
+    cache.namePrefix();
+    return true;
+  } catch (const ReaderError&) {
+    return false;
   }
 }
 
@@ -212,8 +224,9 @@ std::unique_ptr<Catalog> openCatalogueThroughCache(const std::string& path,
   std::string databaseFile;
   auto catalog = convertIntoCache(path, settings, jetReader, *cache, databaseFile, diagnostics);
   if (!catalog) catalog = Catalog::open(path, settings, jetReader);
-  // A file that changed while it was read is not the one fingerprinted.
-  if (before && before == stateOf(path)) {
+  // A file that changed while it was read or fingerprinted is not the one
+  // converted; one that could not be fingerprinted has no cache.
+  if (before && fingerprinted(*cache) && before == stateOf(path)) {
     catalog->setCacheSlot(
         std::make_shared<CacheSlot>(std::move(cache), false, diagnostics, databaseFile));
   } else if (!databaseFile.empty()) {
