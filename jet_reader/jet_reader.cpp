@@ -1,7 +1,6 @@
 #include "jet_reader/jet_reader.h"
 
 #include <mdbtools.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "jet_reader/jet_pages.h"
 #include "text/reader_error.h"
 
 namespace zelvaran {
@@ -72,6 +72,12 @@ Reading readingOf(int type) {
   }
 }
 
+std::int32_t littleEndianInt32(const char* bytes) {
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+  return static_cast<std::int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) |
+                                   (static_cast<std::uint32_t>(b[3]) << 24));
+}
+
 ValueKind kindOf(Reading reading) {
   switch (reading) {
     case Reading::Byte:
@@ -94,9 +100,8 @@ ValueKind kindOf(Reading reading) {
 
 class JetFile {
  public:
-  JetFile(const std::string& path, std::size_t bindSize) : path_(path), bindSize_(bindSize) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0) pageCount_ = status.st_size / MDB_PGSIZE;
+  JetFile(const std::string& path, std::size_t bindSize)
+      : path_(path), bindSize_(bindSize), pages_(path) {
     mdb_.reset(mdb_open(path.c_str(), MDB_NOFLAGS));
     if (!mdb_) fail("libmdb cannot open it as a Jet database");
     mdb_set_bind_size(mdb_.get(), bindSize_);
@@ -191,14 +196,10 @@ class JetFile {
       return std::string_view(row + start + MDB_MEMO_OVERHEAD,
                               static_cast<std::size_t>(length - MDB_MEMO_OVERHEAD));
     }
-    void* page = nullptr;
-    int offset = 0;
-    std::size_t size = 0;
     if (header & 0x40000000u) {  // one piece on another page
-      if (mdb_find_pg_row(mdb_.get(), pageRow, &page, &offset, &size) != 0 || size != announced) {
-        return std::nullopt;
-      }
-      return std::string_view(static_cast<const char*>(page) + offset, size);
+      const auto piece = pages_.row(pageRow);
+      if (!piece || piece->size() != announced) return std::nullopt;
+      return piece;
     }
     if (header & 0xFF000000u) return std::nullopt;  // no kind of memo libmdb knows
     // A chain of pieces, each led by the address of the next, the last by 0.
@@ -206,13 +207,12 @@ class JetFile {
     if (pageRow == 0) return std::nullopt;
     memo_.clear();
     for (std::uint64_t links = 0; pageRow != 0; ++links) {
-      if (links > pageCount_ || mdb_find_pg_row(mdb_.get(), pageRow, &page, &offset, &size) != 0 ||
-          size < 4 || memo_.size() + size - 4 > announced) {
+      const auto piece = links > pages_.pageCount() ? std::nullopt : pages_.row(pageRow);
+      if (!piece || piece->size() < 4 || memo_.size() + piece->size() - 4 > announced) {
         return std::nullopt;
       }
-      const char* piece = static_cast<const char*>(page) + offset;
-      memo_.insert(memo_.end(), piece + 4, piece + size);
-      pageRow = static_cast<std::int32_t>(mdb_get_int32(page, offset));
+      memo_.insert(memo_.end(), piece->begin() + 4, piece->end());
+      pageRow = littleEndianInt32(piece->data());
     }
     if (memo_.size() != announced) return std::nullopt;
     return std::string_view(memo_.data(), memo_.size());
@@ -307,7 +307,7 @@ class JetFile {
 
   std::string path_;
   std::size_t bindSize_;
-  std::uint64_t pageCount_ = 0;
+  JetPages pages_;
   bool rowInPart_ = false;
   std::vector<char> memo_;  // the pieces of a memo stored on other pages  // a value of the current
                             // row could not be read whole
