@@ -40,7 +40,17 @@ JetPages::~JetPages() {
   if (data_) ::munmap(const_cast<unsigned char*>(data_), size_);
 }
 
-std::optional<std::string_view> JetPages::row(std::int32_t pageRow) const {
+void JetPages::releaseNowAndThen() {
+  constexpr std::size_t kRowsBetweenReleases = 4096;  // at most 16 MB of pages
+  if (++rowsSinceRelease_ < kRowsBetweenReleases) return;
+  rowsSinceRelease_ = 0;
+  // The mapping is private and never written: released pages are read from
+  // the file again if they are looked at again.
+  ::madvise(const_cast<unsigned char*>(data_), size_, MADV_DONTNEED);
+}
+
+std::optional<std::string_view> JetPages::row(std::int32_t pageRow) {
+  releaseNowAndThen();
   const auto page = static_cast<std::uint64_t>(static_cast<std::uint32_t>(pageRow) >> 8);
   const unsigned row = static_cast<std::uint32_t>(pageRow) & 0xff;
   if (page >= pageCount() || row > kMaxRow) return std::nullopt;

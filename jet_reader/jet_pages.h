@@ -23,14 +23,20 @@ class JetPages {
 
   std::uint64_t pageCount() const { return size_ / kPageSize; }
   // The bytes of the row that pageRow names (its page times 256 plus its
-  // number on the page); nothing when the page or the row is not there.
-  std::optional<std::string_view> row(std::int32_t pageRow) const;
+  // number on the page); nothing when the page or the row is not there. The
+  // bytes stay valid while the pages are.
+  std::optional<std::string_view> row(std::int32_t pageRow);
 
   static constexpr std::size_t kPageSize = 4096;
 
  private:
+  // Pages read are let go now and then: each is read about once, and kept
+  // they would count towards this process's memory as the whole file.
+  void releaseNowAndThen();
+
   const unsigned char* data_ = nullptr;
   std::size_t size_ = 0;
+  std::size_t rowsSinceRelease_ = 0;
 };
 
 }  // namespace zelvaran
