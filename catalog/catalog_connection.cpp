@@ -5,12 +5,12 @@
 
 #include <array>
 
-#include "text/reader_error.h"
 #include "catalog/catalog_settings.h"
 #include "import/child_reader.h"
 #include "import/file_kind.h"
 #include "import/memory_store.h"
 #include "import/sqlite_reader.h"
+#include "text/reader_error.h"
 
 namespace zelvaran {
 namespace {
@@ -53,15 +53,28 @@ std::unique_ptr<CatalogConnection> CatalogConnection::open(const std::string& pa
 
 std::unique_ptr<CatalogConnection> CatalogConnection::open(const std::string& path,
                                                            const CatalogSettings& settings,
-                                                           const std::string& jetReader) {
+                                                           const std::string& jetReader,
+                                                           const std::string& databaseFile) {
   const CatalogFileKind kind = detectCatalogFileKind(path);
   const std::array<std::string, 2> tables = {settings.groupTable, settings.prayerTable};
-  MemoryStore store(path);
+  MemoryStore store(path, databaseFile);
+  // The indexes grow with the tables, while the reading program is still
+  // reading, rather than after it.
+  store.planIndex(settings.groupTable, settings.groupIdField);
+  store.planIndex(settings.groupTable, settings.fatherIdField);
+  store.planIndex(settings.prayerTable, settings.prayerIdField);
+  // A group page reads the 500 prayers it shows out of thousands, in the
+  // catalogue's order: the index holds group and order, so the read neither
+  // touches nor sorts the rest, and the prayer counts come from it alone. The search's "group in
+  // (...)" would come back group by group through it, so the search asks for rowid order, the
+  // file's.
+  store.planIndex(settings.prayerTable, settings.prayerGroupField, settings.prayerOrder);
   if (kind == CatalogFileKind::Jet4) {
     // libmdb trusts the file it reads; a damaged one may crash it or send it
     // round in circles, so a program of its own reads it (jet_reader/).
     if (jetReader.empty()) {
-      throw CatalogError("The catalogue " + path + " is a Jet file, and no program to read it was given");
+      throw CatalogError("The catalogue " + path +
+                         " is a Jet file, and no program to read it was given");
     }
     ChildReadLimits limits;
     limits.maxBytes = plausibleOutput(path);
@@ -69,15 +82,7 @@ std::unique_ptr<CatalogConnection> CatalogConnection::open(const std::string& pa
   } else {
     readSqliteTables(path, tables, store);
   }
-  store.index(settings.groupTable, settings.groupIdField);
-  store.index(settings.groupTable, settings.fatherIdField);
-  store.index(settings.prayerTable, settings.prayerIdField);
-  // A group page reads the 500 prayers it shows out of thousands, in the
-  // catalogue's order: the index holds group and order, so the read neither
-  // touches nor sorts the rest, and the prayer counts come from it alone. The search's "group in
-  // (...)" would come back group by group through it, so the search asks for rowid order, the
-  // file's.
-  store.indexWithOrder(settings.prayerTable, settings.prayerGroupField, settings.prayerOrder);
+  store.requireIndexes();
   return std::make_unique<CatalogConnection>(store.release());
 }
 

@@ -24,10 +24,14 @@ class CatalogConnection {
   // CatalogError naming the file and what is wrong.
   static std::unique_ptr<CatalogConnection> open(const std::string& path,
                                                  const std::string& jetReader = {});
-  // The same, with the table and column names of settings.
+  // The same, with the table and column names of settings, into the empty
+  // file databaseFile when one is given (then read from there, through a
+  // small cache, rather than held in memory); a failure to write it throws
+  // StoreFileError.
   static std::unique_ptr<CatalogConnection> open(const std::string& path,
                                                  const CatalogSettings& settings,
-                                                 const std::string& jetReader = {});
+                                                 const std::string& jetReader = {},
+                                                 const std::string& databaseFile = {});
 
   // Opens a database that saveTo wrote, read-only and in place: image stays
   // as it is while the connection or a statement lent from it lives, which

@@ -16,18 +16,29 @@ std::string quotedIdentifier(const std::string& name) {
   return out + "\"";
 }
 
-MemoryStore::MemoryStore(std::string source) : source_(std::move(source)) {
+MemoryStore::MemoryStore(std::string source, const std::string& databaseFile)
+    : source_(std::move(source)), inFile_(!databaseFile.empty()) {
   // Serialized: the search index is built from a worker thread while pages are read.
-  if (sqlite3_open_v2(":memory:", &db_,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                      nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(
+          inFile_ ? databaseFile.c_str() : ":memory:", &db_,
+          SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW,
+          nullptr) != SQLITE_OK) {
     sqlite3_close(db_);
     db_ = nullptr;
+    if (inFile_) throw StoreFileError("The database file " + databaseFile + " cannot be opened");
     fail("no in-memory database");
   }
   // A double-quoted name that is no column must be an error, not a string.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  if (inFile_) {
+    // Written once, straight through: a file cut short by a crash is never
+    // used (the cache seals only whole files), so it needs no journal and no
+    // syncs; the cache bounds the memory the load takes.
+    execute("PRAGMA journal_mode=OFF");
+    execute("PRAGMA synchronous=OFF");
+    execute("PRAGMA cache_size=-16384");
+  }
 }
 
 MemoryStore::~MemoryStore() {
@@ -39,13 +50,27 @@ void MemoryStore::fail(const std::string& what) const {
   throw CatalogError("The catalogue " + source_ + " cannot be loaded: " + what);
 }
 
-void MemoryStore::execute(const std::string& sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-    const std::string message = error ? error : sqlite3_errmsg(db_);
-    sqlite3_free(error);
-    fail(message);
+// A failure of SQLite's: the file's own when writing it failed.
+void MemoryStore::failOnDatabase() const {
+  switch (sqlite3_errcode(db_) & 0xFF) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+      if (inFile_) {
+        throw StoreFileError("The catalogue " + source_ +
+                             " cannot be saved: " + sqlite3_errmsg(db_));
+      }
+      break;
+    default:
+      break;
   }
+  fail(sqlite3_errmsg(db_));
+}
+
+void MemoryStore::execute(const std::string& sql) {
+  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) failOnDatabase();
 }
 
 void MemoryStore::beginTable(const std::string& name, const std::vector<ColumnInfo>& columns) {
@@ -63,10 +88,11 @@ void MemoryStore::beginTable(const std::string& name, const std::vector<ColumnIn
     insert += c ? ", ?" : "?";
   }
   execute(create + ")");
+  createPlannedIndexes(name);
   sqlite3_finalize(insert_);
   insert_ = nullptr;
   if (sqlite3_prepare_v2(db_, (insert + ")").c_str(), -1, &insert_, nullptr) != SQLITE_OK) {
-    fail(sqlite3_errmsg(db_));
+    failOnDatabase();
   }
   table_ = name;
   texts_.assign(columns.size(), std::string());
@@ -104,7 +130,7 @@ void MemoryStore::addRow(std::span<const FieldValue> values) {
   }
   const int step = sqlite3_step(insert_);
   sqlite3_reset(insert_);
-  if (step != SQLITE_DONE) fail(sqlite3_errmsg(db_));
+  if (step != SQLITE_DONE) failOnDatabase();
 }
 
 void MemoryStore::endTable() {
@@ -119,20 +145,31 @@ void MemoryStore::commit() {
   }
 }
 
-void MemoryStore::index(const std::string& table, const std::string& column) {
-  requireColumn(table, column);
-  const std::string sql = "CREATE INDEX " + quotedIdentifier("zv_" + table + "_" + column) +
-                          " ON " + quotedIdentifier(table) + "(" + quotedIdentifier(column) + ")";
-  execute(sql);
+void MemoryStore::planIndex(const std::string& table, const std::string& column,
+                            const std::string& orderKey) {
+  planned_.push_back({table, column, orderKey});
 }
 
-void MemoryStore::indexWithOrder(const std::string& table, const std::string& column,
-                                 const std::string& orderKey) {
-  requireColumn(table, column);
-  const std::string sql =
-      "CREATE INDEX " + quotedIdentifier("zv_" + table + "_" + column + "_order") + " ON " +
-      quotedIdentifier(table) + "(" + quotedIdentifier(column) + ", " + orderKey + ")";
-  execute(sql);
+void MemoryStore::createPlannedIndexes(const std::string& table) {
+  for (const PlannedIndex& index : planned_) {
+    if (sqlite3_stricmp(index.table.c_str(), table.c_str()) != 0) continue;
+    if (sqlite3_table_column_metadata(db_, "main", table.c_str(), index.column.c_str(), nullptr,
+                                      nullptr, nullptr, nullptr, nullptr) != SQLITE_OK) {
+      fail("table " + index.table + " has no column " + index.column);
+    }
+    std::string name = "zv_" + index.table + "_" + index.column;
+    std::string columns = quotedIdentifier(index.column);
+    if (!index.orderKey.empty()) {
+      name += "_order";
+      columns += ", " + index.orderKey;
+    }
+    execute("CREATE INDEX " + quotedIdentifier(name) + " ON " + quotedIdentifier(index.table) +
+            "(" + columns + ")");
+  }
+}
+
+void MemoryStore::requireIndexes() {
+  for (const PlannedIndex& index : planned_) requireColumn(index.table, index.column);
 }
 
 void MemoryStore::requireColumn(const std::string& table, const std::string& column) {
@@ -149,6 +186,8 @@ void MemoryStore::requireColumn(const std::string& table, const std::string& col
 
 sqlite3* MemoryStore::release() {
   commit();
+  // From now on the database is only read, in the file too.
+  if (inFile_) execute("PRAGMA query_only=1");
   sqlite3* db = db_;
   db_ = nullptr;
   return db;

@@ -11,15 +11,18 @@ struct sqlite3_stmt;
 
 namespace zelvaran {
 
-// Builds the in-memory SQLite database from the tables a reader sends: one
-// table per beginTable, columns in the file's order with the storage class of
-// their kind, rows in the order they arrive (so the rowid order, and with it
-// the order of an unordered SELECT, is the file's). Each text is stored exactly
-// as the file holds it; bytes that are not UTF-8 text become U+FFFD.
+// Builds the SQLite database from the tables a reader sends: one table per
+// beginTable, columns in the file's order with the storage class of their
+// kind, rows in the order they arrive (so the rowid order, and with it the
+// order of an unordered SELECT, is the file's). Each text is stored exactly as
+// the file holds it; bytes that are not UTF-8 text become U+FFFD.
 class MemoryStore : public TableSink {
  public:
-  // source names the file in error messages.
-  explicit MemoryStore(std::string source);
+  // source names the file in error messages. The database is built in memory,
+  // or in the empty file databaseFile (without a journal: a file that is not
+  // whole is thrown away, not recovered), whose write failures throw
+  // StoreFileError.
+  explicit MemoryStore(std::string source, const std::string& databaseFile = {});
   ~MemoryStore() override;
   MemoryStore(const MemoryStore&) = delete;
   MemoryStore& operator=(const MemoryStore&) = delete;
@@ -28,13 +31,16 @@ class MemoryStore : public TableSink {
   void addRow(std::span<const FieldValue> values) override;
   void endTable() override;
 
-  // Commits the load and indexes the given table's column; throws CatalogError
-  // when the table or the column is missing.
-  void index(const std::string& table, const std::string& column);
-  // Commits the load and indexes the table on column followed by the SQL
-  // expression orderKey (a table's own sort key).
-  void indexWithOrder(const std::string& table, const std::string& column,
-                      const std::string& orderKey);
+  // An index on the given table's column, made with the table so that it
+  // grows with the load rather than after it; requireIndexes throws
+  // CatalogError when the table or the column is missing. orderKey, when
+  // given, is an SQL expression (a table's own sort key) indexed after the
+  // column.
+  void planIndex(const std::string& table, const std::string& column,
+                 const std::string& orderKey = {});
+  // Commits the load; throws CatalogError when a table or column of a planned
+  // index is missing.
+  void requireIndexes();
   // Commits the load; throws CatalogError when the table or column is missing.
   void requireColumn(const std::string& table, const std::string& column);
 
@@ -43,14 +49,22 @@ class MemoryStore : public TableSink {
 
  private:
   [[noreturn]] void fail(const std::string& what) const;
+  [[noreturn]] void failOnDatabase() const;
   void execute(const std::string& sql);
   void commit();
+  void createPlannedIndexes(const std::string& table);
+
+  struct PlannedIndex {
+    std::string table, column, orderKey;
+  };
 
   std::string source_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
   std::string table_;
   std::vector<std::string> texts_;  // converted texts of the row being inserted
+  std::vector<PlannedIndex> planned_;
+  bool inFile_ = false;
   bool inTransaction_ = false;
 };
 

@@ -1,14 +1,16 @@
 #include "jet_reader/jet_reader.h"
 
 #include <mdbtools.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
+#include "jet_reader/jet_pages.h"
 #include "text/reader_error.h"
 
 namespace zelvaran {
@@ -19,9 +21,6 @@ struct HandleCloser {
 };
 struct TableFreer {
   void operator()(MdbTableDef* table) const { mdb_free_tabledef(table); }
-};
-struct GFreer {
-  void operator()(char* text) const { g_free(text); }
 };
 
 // How a column's value is taken from the current row.
@@ -73,6 +72,12 @@ Reading readingOf(int type) {
   }
 }
 
+std::int32_t littleEndianInt32(const char* bytes) {
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+  return static_cast<std::int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) |
+                                   (static_cast<std::uint32_t>(b[3]) << 24));
+}
+
 ValueKind kindOf(Reading reading) {
   switch (reading) {
     case Reading::Byte:
@@ -95,9 +100,8 @@ ValueKind kindOf(Reading reading) {
 
 class JetFile {
  public:
-  JetFile(const std::string& path, std::size_t bindSize) : path_(path), bindSize_(bindSize) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0) pageCount_ = status.st_size / MDB_PGSIZE;
+  JetFile(const std::string& path, std::size_t bindSize)
+      : path_(path), bindSize_(bindSize), pages_(path) {
     mdb_.reset(mdb_open(path.c_str(), MDB_NOFLAGS));
     if (!mdb_) fail("libmdb cannot open it as a Jet database");
     mdb_set_bind_size(mdb_.get(), bindSize_);
@@ -131,13 +135,13 @@ class JetFile {
 
     sink.beginTable(name, infos);
     std::vector<FieldValue> values(columns.size());
-    std::vector<std::unique_ptr<char, GFreer>> texts(columns.size());
+    std::vector<std::vector<char>> texts(columns.size());
     std::uint64_t rowsRead = 0;
     std::uint64_t rowsInPart = 0;
     while (mdb_fetch_row(table.get())) {
       rowInPart_ = false;
       for (std::size_t i = 0; i < columns.size(); ++i) {
-        values[i] = readValue(columns[i], texts[i], name);
+        values[i] = readValue(columns[i], texts[i]);
       }
       sink.addRow(values);
       ++rowsRead;
@@ -176,40 +180,47 @@ class JetFile {
     throw CatalogError("The catalogue " + path_ + " cannot be read: " + what);
   }
 
-  // libmdb turns a memo whose pages are missing or whose page chain is broken
-  // into an empty or cut text without a word, and can go round a chain that
-  // loops for ever. So the chain is walked here first: it must hold exactly
-  // the length that the row announces.
-  bool memoIsWhole(std::uint32_t header, std::int32_t pageRow) {
-    const std::uint32_t length = header & 0x3FFFFFFFu;
-    void* page = nullptr;
-    int offset = 0;
-    std::size_t size = 0;
-    if (header & 0x80000000u) return true;  // stored in the row itself
-    if (header & 0x40000000u) {             // one piece on another page
-      return mdb_find_pg_row(mdb_.get(), pageRow, &page, &offset, &size) == 0 && size == length;
+  // The stored bytes of the memo whose 12-byte header is at start, or nothing
+  // when its pages cannot be read whole. libmdb turns a memo whose pages are
+  // missing or whose page chain is broken into an empty or cut text without a
+  // word, and can go round a chain that loops for ever; so the chain is walked
+  // here, and must hold exactly the length that the row announces. Its pieces
+  // are gathered on the way, so that each page is read once.
+  std::optional<std::string_view> memoBytes(int start, int length) {
+    if (length < MDB_MEMO_OVERHEAD) return std::nullopt;
+    const auto header = static_cast<std::uint32_t>(mdb_get_int32(mdb_->pg_buf, start));
+    auto pageRow = static_cast<std::int32_t>(mdb_get_int32(mdb_->pg_buf, start + 4));
+    const std::uint32_t announced = header & 0x3FFFFFFFu;
+    const auto* row = reinterpret_cast<const char*>(mdb_->pg_buf);
+    if (header & 0x80000000u) {  // stored in the row itself
+      return std::string_view(row + start + MDB_MEMO_OVERHEAD,
+                              static_cast<std::size_t>(length - MDB_MEMO_OVERHEAD));
     }
-    if (header & 0xFF000000u) return false;  // no kind of memo libmdb knows
+    if (header & 0x40000000u) {  // one piece on another page
+      const auto piece = pages_.row(pageRow);
+      if (!piece || piece->size() != announced) return std::nullopt;
+      return piece;
+    }
+    if (header & 0xFF000000u) return std::nullopt;  // no kind of memo libmdb knows
     // A chain of pieces, each led by the address of the next, the last by 0.
     // A chain with more links than the file has pages goes round in circles.
-    if (pageRow == 0) return false;
-    std::uint64_t total = 0;
+    if (pageRow == 0) return std::nullopt;
+    memo_.clear();
     for (std::uint64_t links = 0; pageRow != 0; ++links) {
-      if (links > pageCount_ || mdb_find_pg_row(mdb_.get(), pageRow, &page, &offset, &size) != 0 ||
-          size < 4) {
-        return false;
+      const auto piece = links > pages_.pageCount() ? std::nullopt : pages_.row(pageRow);
+      if (!piece || piece->size() < 4 || memo_.size() + piece->size() - 4 > announced) {
+        return std::nullopt;
       }
-      total += size - 4;
-      if (total > length) return false;
-      pageRow = static_cast<std::int32_t>(mdb_get_int32(page, offset));
+      memo_.insert(memo_.end(), piece->begin() + 4, piece->end());
+      pageRow = littleEndianInt32(piece->data());
     }
-    return total == length;
+    if (memo_.size() != announced) return std::nullopt;
+    return std::string_view(memo_.data(), memo_.size());
   }
 
   // The current row's value of one column. Unbound columns are read from the
   // row's page, where libmdb leaves the value's offset and length.
-  FieldValue readValue(const Column& column, std::unique_ptr<char, GFreer>& text,
-                       const std::string& table) {
+  FieldValue readValue(const Column& column, std::vector<char>& text) {
     MdbColumn* col = column.column;
     FieldValue value;
     const int start = col->cur_value_start;
@@ -236,12 +247,9 @@ class JetFile {
       case Reading::Text:
         // A memo always has its 12-byte header, even when empty: length 0 is
         // Null. A text column cannot tell Null from "" here; both read as Null.
-        if (fixedFits) {
-          text.reset(convertText(*col, start, length, table));
-          if (text) {
-            value.kind = ValueKind::Text;
-            value.text = text.get();
-          }
+        if (fixedFits && convertText(*col, start, length, text)) {
+          value.kind = ValueKind::Text;
+          value.text = text.data();
         }
         break;
       case Reading::BoundInt:
@@ -263,29 +271,25 @@ class JetFile {
     return value;
   }
 
-  // libmdb converts a text or memo value into a buffer of the bind size and
-  // silently cuts it there, so the bind size is fitted to each value: UTF-8 of
-  // UTF-16 takes at most 1.5 bytes per stored byte, of compressed text 2.
-  // A memo whose pages cannot be read whole gives no text and marks the row.
-  char* convertText(const MdbColumn& col, int start, int length, const std::string& table) {
-    std::uint64_t stored = static_cast<std::uint64_t>(length);
+  // Converts a text or memo value into text as libmdb does (UTF-8, ended by
+  // its first NUL), into a buffer fitted to its length: UTF-8 of UTF-16 takes
+  // at most 1.5 bytes per stored byte, of compressed text 2. A memo whose
+  // pages cannot be read whole gives no text and marks the row.
+  bool convertText(const MdbColumn& col, int start, int length, std::vector<char>& text) {
+    std::string_view stored(reinterpret_cast<const char*>(mdb_->pg_buf) + start,
+                            static_cast<std::size_t>(length));
     if (col.col_type == MDB_MEMO) {
-      const auto header = length >= MDB_MEMO_OVERHEAD
-                              ? static_cast<std::uint32_t>(mdb_get_int32(mdb_->pg_buf, start))
-                              : 0u;
-      if (length < MDB_MEMO_OVERHEAD ||
-          !memoIsWhole(header, static_cast<std::int32_t>(mdb_get_int32(mdb_->pg_buf, start + 4)))) {
+      const auto memo = memoBytes(start, length);
+      if (!memo) {
         rowInPart_ = true;
-        return nullptr;
+        return false;
       }
-      stored = (header & 0x80000000u) ? length - MDB_MEMO_OVERHEAD : header & 0x3FFFFFFFu;
+      stored = *memo;
     }
-    const std::size_t fitted = std::max<std::size_t>(bindSize_, 2 * stored + 16);
-    mdb_set_bind_size(mdb_.get(), fitted);
-    char* text = mdb_col_to_string(mdb_.get(), mdb_->pg_buf, start, col.col_type, length);
-    mdb_set_bind_size(mdb_.get(), bindSize_);
-    if (!text) fail("a value of table " + table + " cannot be converted");
-    return text;
+    const std::size_t fitted = std::max<std::size_t>(bindSize_, 2 * stored.size() + 16);
+    if (text.size() < fitted) text.resize(fitted);
+    mdb_unicode2ascii(mdb_.get(), stored.data(), stored.size(), text.data(), fitted);
+    return true;
   }
 
   static FieldValue integer(long long v) {
@@ -303,8 +307,10 @@ class JetFile {
 
   std::string path_;
   std::size_t bindSize_;
-  std::uint64_t pageCount_ = 0;
-  bool rowInPart_ = false;  // a value of the current row could not be read whole
+  JetPages pages_;
+  bool rowInPart_ = false;
+  std::vector<char> memo_;  // the pieces of a memo stored on other pages  // a value of the current
+                            // row could not be read whole
   std::unique_ptr<MdbHandle, HandleCloser> mdb_;
 };
 

@@ -1,6 +1,8 @@
 #include "places/cached_catalogue.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <exception>
 #include <mutex>
@@ -10,6 +12,7 @@
 #include "catalog/catalog_cache_slot.h"
 #include "catalog/catalog_connection.h"
 #include "places/catalogue_cache.h"
+#include "text/reader_error.h"
 
 namespace zelvaran {
 namespace {
@@ -44,8 +47,13 @@ std::optional<FileState> stateOf(const std::string& path) {
 
 class CacheSlot : public CatalogCacheSlot {
  public:
-  CacheSlot(std::unique_ptr<CatalogueCache> cache, bool databaseSaved, Diagnostics diagnostics)
+  // databaseFile: the new cache file the catalogue was converted into, to be
+  // kept; empty when the database came from the cache, or is in memory
+  // (databaseSaved tells which).
+  CacheSlot(std::unique_ptr<CatalogueCache> cache, bool databaseSaved, Diagnostics diagnostics,
+            std::string databaseFile = {})
       : cache_(std::move(cache)),
+        databaseFile_(std::move(databaseFile)),
         databaseSaved_(databaseSaved),
         diagnostics_(std::move(diagnostics)) {}
 
@@ -62,6 +70,10 @@ class CacheSlot : public CatalogCacheSlot {
   void saveDatabase(CatalogConnection& connection) override {
     if (databaseSaved_) return;
     databaseSaved_ = true;
+    if (!databaseFile_.empty()) {
+      keep(databaseFile_);
+      return;
+    }
     save(CacheKind::database, [&](const std::string& file) { connection.saveTo(file); });
   }
 
@@ -87,11 +99,23 @@ class CacheSlot : public CatalogCacheSlot {
     }
   }
 
+  // The connection goes on reading the file wherever it is named, or after it
+  // is removed.
+  void keep(const std::string& file) {
+    try {
+      cache_->keep(CacheKind::database, file);
+      tell("catalogue database kept in the cache " + cache_->folder());
+    } catch (const std::exception& failure) {
+      tell(std::string("catalogue database not kept in the cache: ") + failure.what());
+    }
+  }
+
   void tell(const std::string& message) const {
     if (diagnostics_) diagnostics_(message);
   }
 
   std::unique_ptr<CatalogueCache> cache_;
+  std::string databaseFile_;
   mutable std::mutex indexMutex_;
   mutable bool indexLooked_ = false;
   mutable std::shared_ptr<const MappedFile> index_;
@@ -116,6 +140,8 @@ std::unique_ptr<CatalogueCache> cacheOf(const std::string& path, const CatalogSe
 // that opens.
 std::unique_ptr<Catalog> openCached(const CatalogueCache& cache, const CatalogSettings& settings,
                                     const Diagnostics& diagnostics) {
+  // None kept for this path: no need to wait for the fingerprint.
+  if (!cache.mayHold(CacheKind::database)) return nullptr;
   auto database = cache.find(CacheKind::database);
   if (!database) return nullptr;
   try {
@@ -126,6 +152,58 @@ std::unique_ptr<Catalog> openCached(const CatalogueCache& cache, const CatalogSe
     if (diagnostics) diagnostics(std::string("cached catalogue passed over: ") + failure.what());
     return nullptr;
   }
+}
+
+// Waits for the catalogue's fingerprint; false when it failed.
+bool fingerprinted(const CatalogueCache& cache) {
+  try {
+    cache.namePrefix();
+    return true;
+  } catch (const ReaderError&) {
+    return false;
+  }
+}
+
+// Whether the cache folder has room for the database made of the catalogue
+// (about the catalogue's size); a folder that fills up meanwhile costs a
+// second conversion, in memory.
+bool hasRoomFor(const std::string& folder, const std::string& path) {
+  struct statvfs space {};
+  struct stat catalogue {};
+  return ::statvfs(folder.c_str(), &space) == 0 && ::stat(path.c_str(), &catalogue) == 0 &&
+         static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize >
+             2 * static_cast<std::uint64_t>(catalogue.st_size);
+}
+
+// The catalogue converted straight into a new file of the cache and read from
+// there, so that it is never held in memory; null, with databaseFile empty,
+// when the cache folder cannot take it.
+std::unique_ptr<Catalog> convertIntoCache(const std::string& path, const CatalogSettings& settings,
+                                          const std::string& jetReader, const CatalogueCache& cache,
+                                          std::string& databaseFile,
+                                          const Diagnostics& diagnostics) {
+  const auto tell = [&](const std::string& message) {
+    if (diagnostics) diagnostics(message);
+  };
+  if (!hasRoomFor(cache.folder(), path)) {
+    tell("catalogue converted in memory: no room in the cache " + cache.folder());
+    return nullptr;
+  }
+  try {
+    databaseFile = cache.newFile();
+    auto connection = CatalogConnection::open(path, settings, jetReader, databaseFile);
+    return Catalog::adopt(std::move(connection), settings);
+  } catch (const StoreFileError& failure) {
+    tell(std::string("catalogue converted in memory: ") + failure.what());
+  } catch (const CatalogError&) {
+    ::unlink(databaseFile.c_str());
+    throw;
+  } catch (const ReaderError& failure) {
+    tell(std::string("catalogue converted in memory: ") + failure.what());
+  }
+  if (!databaseFile.empty()) ::unlink(databaseFile.c_str());
+  databaseFile.clear();
+  return nullptr;
 }
 
 }  // namespace
@@ -143,10 +221,16 @@ std::unique_ptr<Catalog> openCatalogueThroughCache(const std::string& path,
     catalog->setCacheSlot(std::make_shared<CacheSlot>(std::move(cache), true, diagnostics));
     return catalog;
   }
-  auto catalog = Catalog::open(path, settings, jetReader);
-  // A file that changed while it was read is not the one fingerprinted.
-  if (before && before == stateOf(path)) {
-    catalog->setCacheSlot(std::make_shared<CacheSlot>(std::move(cache), false, diagnostics));
+  std::string databaseFile;
+  auto catalog = convertIntoCache(path, settings, jetReader, *cache, databaseFile, diagnostics);
+  if (!catalog) catalog = Catalog::open(path, settings, jetReader);
+  // A file that changed while it was read or fingerprinted is not the one
+  // converted; one that could not be fingerprinted has no cache.
+  if (before && fingerprinted(*cache) && before == stateOf(path)) {
+    catalog->setCacheSlot(
+        std::make_shared<CacheSlot>(std::move(cache), false, diagnostics, databaseFile));
+  } else if (!databaseFile.empty()) {
+    ::unlink(databaseFile.c_str());
   }
   return catalog;
 }

@@ -140,23 +140,51 @@ std::string catalogueCacheFolder() {
 std::unique_ptr<CatalogueCache> CatalogueCache::forCatalogue(const std::string& catalogFile,
                                                              const std::string& folder,
                                                              const std::string& variant) {
-  const FileDescriptor file(::open(catalogFile.c_str(), O_RDONLY | O_CLOEXEC));
+  auto file = std::make_shared<FileDescriptor>(::open(catalogFile.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat status {};
-  if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+  if (file->get() < 0 || ::fstat(file->get(), &status) != 0 || !S_ISREG(status.st_mode)) {
     return nullptr;
   }
-  const auto fingerprint = fingerprintOf(file.get());
-  if (!fingerprint) return nullptr;
+  auto key =
+      std::async(std::launch::async,
+                 [file, variant = shortFingerprintOf(variant)]() -> std::optional<std::string> {
+                   const auto fingerprint = fingerprintOf(file->get());
+                   if (!fingerprint) return std::nullopt;
+                   return fingerprint->digest + variant;
+                 });
   std::error_code error;
   std::string path = std::filesystem::weakly_canonical(catalogFile, error).string();
   if (error) path = catalogFile;
   return std::unique_ptr<CatalogueCache>(
-      new CatalogueCache(folder, "catalogue-" + shortFingerprintOf(path) + "-",
-                         fingerprint->digest + shortFingerprintOf(variant)));
+      new CatalogueCache(folder, "catalogue-" + shortFingerprintOf(path) + "-", std::move(key)));
+}
+
+CatalogueCache::~CatalogueCache() {
+  const std::lock_guard lock(keyMutex_);
+  if (pendingKey_.valid()) pendingKey_.wait();
+}
+
+const std::string& CatalogueCache::key() const {
+  const std::lock_guard lock(keyMutex_);
+  if (pendingKey_.valid()) key_ = pendingKey_.get();
+  if (!key_) throw ReaderError("The catalogue could not be read to fingerprint it");
+  return *key_;
+}
+
+bool CatalogueCache::mayHold(CacheKind kind) const {
+  const std::string suffix = suffixOf(kind);
+  return !namesIn(folder_, [&](const std::string& name) {
+            return name.starts_with(pathPrefix_) && name.ends_with(suffix);
+          }).empty();
 }
 
 std::shared_ptr<const MappedFile> CatalogueCache::find(CacheKind kind) const {
-  const std::string prefix = namePrefix();
+  std::string prefix;
+  try {
+    prefix = namePrefix();
+  } catch (const ReaderError&) {
+    return nullptr;
+  }
   const std::string suffix = suffixOf(kind);
   const auto candidates = namesIn(folder_, [&](const std::string& name) {
     return name.starts_with(prefix) && name.ends_with(suffix);
@@ -171,16 +199,29 @@ std::shared_ptr<const MappedFile> CatalogueCache::find(CacheKind kind) const {
 
 void CatalogueCache::store(CacheKind kind,
                            const std::function<void(const std::string& file)>& write) const {
-  const std::string temporary = makeTemporary(folder_ + "/" + namePrefix());
+  const std::string file = newFile();
+  try {
+    write(file);
+  } catch (...) {
+    ::unlink(file.c_str());
+    throw;
+  }
+  keep(kind, file);
+}
+
+// Named by the path alone, so that a file converted meanwhile need not wait
+// for the fingerprint.
+std::string CatalogueCache::newFile() const { return makeTemporary(folder_ + "/" + pathPrefix_); }
+
+void CatalogueCache::keep(CacheKind kind, const std::string& file) const {
   std::string kept;
   try {
-    write(temporary);
-    kept = namePrefix() + syncAndSeal(temporary) + suffixOf(kind);
-    if (::rename(temporary.c_str(), (folder_ + "/" + kept).c_str()) != 0) {
+    kept = namePrefix() + syncAndSeal(file) + suffixOf(kind);
+    if (::rename(file.c_str(), (folder_ + "/" + kept).c_str()) != 0) {
       fail("Cannot name the cache file " + kept, errno);
     }
   } catch (...) {
-    ::unlink(temporary.c_str());
+    ::unlink(file.c_str());
     throw;
   }
   syncFolder(folder_);

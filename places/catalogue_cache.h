@@ -1,7 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "places/mapped_file.h"
@@ -26,32 +29,56 @@ enum class CacheKind { database, searchIndex };
 // seal; anything else is passed over, and replaced by the next store.
 class CatalogueCache {
  public:
-  // Reads the catalogue once to fingerprint it; null when it cannot be read.
+  // Reads the catalogue once to fingerprint it, on a thread of its own, so
+  // that a catalogue the cache does not hold is converted meanwhile; null when
+  // it cannot be opened.
   static std::unique_ptr<CatalogueCache> forCatalogue(const std::string& catalogFile,
                                                       const std::string& folder,
                                                       const std::string& variant);
+  ~CatalogueCache();
+  CatalogueCache(const CatalogueCache&) = delete;
+  CatalogueCache& operator=(const CatalogueCache&) = delete;
 
+  // Whether the folder holds any file of that kind for this catalogue's path,
+  // whatever its bytes; when it holds none, find need not be asked (nor wait
+  // for the fingerprint).
+  bool mayHold(CacheKind kind) const;
   // The cached file of that kind, checked whole and mapped; null when there is
-  // none that is whole and this catalogue's.
+  // none that is whole and this catalogue's, or the catalogue could not be
+  // read.
   std::shared_ptr<const MappedFile> find(CacheKind kind) const;
 
   // A new cache file: write fills the file at the path it is given (made
   // empty and private); the file is then synced, sealed and renamed into
   // place, and every other file of this kind for this catalogue path removed.
-  // Throws ReaderError when a step fails; no part of the new file is left.
+  // Throws ReaderError when a step fails, or the catalogue could not be read;
+  // no part of the new file is left.
   void store(CacheKind kind, const std::function<void(const std::string& file)>& write) const;
+  // The same in two steps, for a file written meanwhile by others: a new,
+  // empty and private file to fill, and its keeping (synced, sealed, renamed
+  // into place, the others removed; removed itself when a step fails).
+  std::string newFile() const;
+  void keep(CacheKind kind, const std::string& file) const;
 
   const std::string& folder() const { return folder_; }
-  // The start of the names of this catalogue's current cache files.
-  std::string namePrefix() const { return pathPrefix_ + key_ + "-"; }
+  // The start of the names of this catalogue's current cache files; waits
+  // for the fingerprint, and throws ReaderError when it failed.
+  std::string namePrefix() const { return pathPrefix_ + key() + "-"; }
 
  private:
-  CatalogueCache(std::string folder, std::string pathPrefix, std::string key)
-      : folder_(std::move(folder)), pathPrefix_(std::move(pathPrefix)), key_(std::move(key)) {}
+  CatalogueCache(std::string folder, std::string pathPrefix,
+                 std::future<std::optional<std::string>> key)
+      : folder_(std::move(folder)),
+        pathPrefix_(std::move(pathPrefix)),
+        pendingKey_(std::move(key)) {}
+
+  const std::string& key() const;
 
   std::string folder_;
   std::string pathPrefix_;  // "catalogue-<path>-"
-  std::string key_;
+  mutable std::mutex keyMutex_;
+  mutable std::future<std::optional<std::string>> pendingKey_;
+  mutable std::optional<std::string> key_;  // taken from pendingKey_
 };
 
 }  // namespace zelvaran

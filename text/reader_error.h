@@ -18,4 +18,11 @@ class CatalogError : public ReaderError {
   using ReaderError::ReaderError;
 };
 
+// The file a catalogue was being converted into could not be written (a full
+// disk, an I/O error): the catalogue itself may well be sound.
+class StoreFileError : public CatalogError {
+ public:
+  using CatalogError::CatalogError;
+};
+
 }  // namespace zelvaran

@@ -2,10 +2,12 @@
 // then holds.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <array>
 
 #include "catalog/catalog_connection.h"
+#include "catalog/catalog_settings.h"
 #include "import/child_reader.h"
 #include "import/sqlite_reader.h"
 #include "jet_reader/jet_reader.h"
@@ -14,6 +16,7 @@
 #include "tests/support/catalog_query.h"
 #include "tests/support/test_catalog.h"
 #include "text/codec.h"
+#include "text/reader_error.h"
 
 namespace zelvaran {
 namespace {
@@ -133,6 +136,59 @@ TEST(CatalogStore, TextIsKeptAsStoredAndBadBytesBecomeReplacements) {
   query.next();
   EXPECT_EQ(query.fieldText("_text"), "a\uFFFDb");
   EXPECT_EQ(query.fieldText("translate"), "عل\u064A");
+}
+
+// Converted into a file, the catalogue reads as it does from memory; a file
+// that cannot be written fails as the file's fault (the catalogue is then
+// converted in memory), a bad catalogue as its own.
+TEST(CatalogStore, ConvertsIntoAFileAndTellsItsFailuresFromTheCatalogues) {
+  testing::TempDir dir;
+  const std::string lacksPrayers = dir.file("groups-only.dat");
+  testing::writeSqliteFile(lacksPrayers, testing::kGroupsTable);
+  const std::string prayerCount =
+      "Select count(*) || ':' || total(length(_text)) as summary from prayer2";
+  const auto inMemory = CatalogConnection::open(testing::sampleJetPath(), testing::jetReader());
+  testing::CatalogQuery expected(*inMemory);
+  expected.setSql(prayerCount);
+  expected.open();
+
+  struct Case {
+    std::string catalogue, databaseFile;
+    enum { opens, fileFails, catalogueFails } outcome;
+  };
+  for (const Case& c : {Case{testing::sampleJetPath(), dir.file("sample.db"), Case::opens},
+                        Case{testing::sampleJetPath(), "/dev/full", Case::fileFails},
+                        Case{lacksPrayers, dir.file("groups-only.db"), Case::catalogueFails}}) {
+    SCOPED_TRACE(c.catalogue + " into " + c.databaseFile);
+    const auto open = [&] {
+      return CatalogConnection::open(c.catalogue, CatalogSettings{}, testing::jetReader(),
+                                     c.databaseFile);
+    };
+    if (c.outcome == Case::fileFails) {
+      EXPECT_THROW(open(), StoreFileError);
+      continue;
+    }
+    if (c.outcome == Case::catalogueFails) {
+      try {
+        open();
+        ADD_FAILURE() << "a catalogue without prayers opened";
+      } catch (const StoreFileError& failure) {
+        ADD_FAILURE() << "blamed on the file: " << failure.what();
+      } catch (const CatalogError& failure) {
+        EXPECT_NE(std::string(failure.what()).find("it has no table prayer2"), std::string::npos)
+            << failure.what();
+      }
+      continue;
+    }
+    const auto connection = open();
+    testing::CatalogQuery query(*connection);
+    query.setSql(prayerCount);
+    query.open();
+    EXPECT_EQ(query.fieldText("summary"), expected.fieldText("summary"));
+    struct stat status {};
+    ASSERT_EQ(::stat(c.databaseFile.c_str(), &status), 0);
+    EXPECT_GT(status.st_size, 0);
+  }
 }
 
 }  // namespace
