@@ -35,11 +35,12 @@ bench: deps
 asan: deps
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DZELVARAN_SANITIZE=ON
 	cmake --build $(BUILD)-asan -j $(JOBS)
-	ctest --test-dir $(BUILD)-asan --output-on-failure -j $(JOBS) -E WindowTest
+	ctest --test-dir $(BUILD)-asan --output-on-failure -j $(JOBS) -E 'WindowTest|WindowManager'
 	# The browser engine frees some objects with a mismatched size and keeps
-	# others to the end; its window tests run with those two checks eased.
+	# others to the end; the window tests (also those under a window manager)
+	# run with those two checks eased.
 	ASAN_OPTIONS=new_delete_type_mismatch=0 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-webengine.supp \
-	  ctest --test-dir $(BUILD)-asan --output-on-failure -j $(JOBS) -R WindowTest
+	  ctest --test-dir $(BUILD)-asan --output-on-failure -j $(JOBS) -R 'WindowTest|WindowManager'
 
 # The threads of the core (the search index is built beside the reader on the
 # same catalogue connection) under ThreadSanitizer: every test but the
