@@ -153,10 +153,7 @@ void MemoryStore::planIndex(const std::string& table, const std::string& column,
 void MemoryStore::createPlannedIndexes(const std::string& table) {
   for (const PlannedIndex& index : planned_) {
     if (sqlite3_stricmp(index.table.c_str(), table.c_str()) != 0) continue;
-    if (sqlite3_table_column_metadata(db_, "main", table.c_str(), index.column.c_str(), nullptr,
-                                      nullptr, nullptr, nullptr, nullptr) != SQLITE_OK) {
-      fail("table " + index.table + " has no column " + index.column);
-    }
+    failUnlessColumn(index.table, index.column);
     std::string name = "zv_" + index.table + "_" + index.column;
     std::string columns = quotedIdentifier(index.column);
     if (!index.orderKey.empty()) {
@@ -178,6 +175,10 @@ void MemoryStore::requireColumn(const std::string& table, const std::string& col
                                     nullptr, nullptr) != SQLITE_OK) {
     fail("it has no table " + table);
   }
+  failUnlessColumn(table, column);
+}
+
+void MemoryStore::failUnlessColumn(const std::string& table, const std::string& column) const {
   if (sqlite3_table_column_metadata(db_, "main", table.c_str(), column.c_str(), nullptr, nullptr,
                                     nullptr, nullptr, nullptr) != SQLITE_OK) {
     fail("table " + table + " has no column " + column);

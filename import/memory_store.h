@@ -53,6 +53,7 @@ class MemoryStore : public TableSink {
   void execute(const std::string& sql);
   void commit();
   void createPlannedIndexes(const std::string& table);
+  void failUnlessColumn(const std::string& table, const std::string& column) const;
 
   struct PlannedIndex {
     std::string table, column, orderKey;

@@ -1,7 +1,6 @@
 #include "launcher/splash_launch.h"
 
 #include <sys/socket.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -18,12 +17,6 @@ namespace zelvaran {
 namespace {
 
 Q_LOGGING_CATEGORY(lcLauncher, "zelvaran.launcher", QtInfoMsg)
-
-std::chrono::nanoseconds monotonicNow() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
 
 }  // namespace
 
@@ -44,7 +37,7 @@ WindowProgramWatch::~WindowProgramWatch() {
 }
 
 void WindowProgramWatch::announceShown() {
-  const std::string message = splashShownMessage(monotonicNow());
+  const std::string message = splashShownMessage(std::chrono::steady_clock::now());
   // The program may be gone already: no SIGPIPE.
   ::send(program_.channel, message.data(), message.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }

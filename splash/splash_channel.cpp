@@ -4,7 +4,6 @@
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,13 +15,9 @@
 namespace zelvaran {
 namespace {
 
-std::int64_t monotonicNowNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
+using Clock = std::chrono::steady_clock;  // CLOCK_MONOTONIC, the same in both programs
 
-constexpr std::int64_t kLongestSilenceNs = 2'000'000'000;
+constexpr auto kLongestSilence = std::chrono::seconds(2);
 
 bool isSocket(int fd) {
   struct stat status {};
@@ -50,17 +45,18 @@ int takeSplashChannel() {
   return fd;
 }
 
-std::string splashShownMessage(std::chrono::nanoseconds shownAt) {
-  return "shown " + std::to_string(shownAt.count()) + "\n";
+std::string splashShownMessage(std::chrono::steady_clock::time_point shownAt) {
+  const auto sinceEpoch =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(shownAt.time_since_epoch());
+  return "shown " + std::to_string(sinceEpoch.count()) + "\n";
 }
 
-SplashElsewhere::SplashElsewhere(int channel) : channel_(channel), createdAtNs_(monotonicNowNs()) {
+SplashElsewhere::SplashElsewhere(int channel) : channel_(channel), createdAt_(Clock::now()) {
   fcntl(channel_, F_SETFL, fcntl(channel_, F_GETFL) | O_NONBLOCK);
 }
 
 SplashElsewhere::~SplashElsewhere() {
-  // Kept open to the end otherwise: its closing tells the launcher that this
-  // program is done.
+  // Closed, it tells the launcher that nothing more is asked of the splash.
   close(channel_);
 }
 
@@ -80,27 +76,25 @@ void SplashElsewhere::readAnnouncement() {
   while ((got = ::recv(channel_, buffer, sizeof buffer, 0)) > 0) {
     received_.append(buffer, std::size_t(got));
   }
-  // A launcher that is gone, or that said nothing for a long while, does not
-  // hold up the start: the wait then counts from this object's making.
-  if (got == 0 || monotonicNowNs() - createdAtNs_ > kLongestSilenceNs) {
-    shownAtNs_ = createdAtNs_;
-  }
   const std::string prefix = "shown ";
   const auto line = received_.find('\n');
-  if (line == std::string::npos || received_.compare(0, prefix.size(), prefix) != 0) return;
-  std::int64_t shownAt = 0;
-  const char* first = received_.data() + prefix.size();
-  const char* last = received_.data() + line;
-  if (std::from_chars(first, last, shownAt).ptr == last)
-    shownAtNs_ = std::min(shownAt, monotonicNowNs());
-  received_.erase(0, line + 1);
+  std::int64_t shownAtNs = 0;
+  if (line != std::string::npos && received_.compare(0, prefix.size(), prefix) == 0 &&
+      std::from_chars(received_.data() + prefix.size(), received_.data() + line, shownAtNs).ptr ==
+          received_.data() + line) {
+    shownAt_ = std::min(Clock::time_point(std::chrono::nanoseconds(shownAtNs)), Clock::now());
+  } else if (got == 0 || Clock::now() - createdAt_ > kLongestSilence) {
+    // A launcher that is gone, or that said nothing for a long while, does
+    // not hold up the start: the wait then counts from this object's making.
+    shownAt_ = createdAt_;
+  }
 }
 
 std::chrono::milliseconds SplashElsewhere::shownFor() {
-  if (shownAtNs_ < 0) readAnnouncement();
-  if (shownAtNs_ < 0) return std::chrono::milliseconds(0);
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::nanoseconds(std::max<std::int64_t>(0, monotonicNowNs() - shownAtNs_)));
+  if (!shownAt_) readAnnouncement();
+  if (!shownAt_) return std::chrono::milliseconds(0);
+  return std::max(std::chrono::milliseconds(0),
+                  std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - *shownAt_));
 }
 
 }  // namespace zelvaran

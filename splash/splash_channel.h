@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "splash/start_picture.h"
@@ -12,7 +13,7 @@ namespace zelvaran {
 // beside it; the two talk over a socket whose end the window program finds
 // under this name in its environment. The window program sends one byte a
 // request; the launcher answers once, when the splash is on the screen, with
-// "shown <monotonic clock in ns>\n".
+// "shown <steady clock (CLOCK_MONOTONIC) in ns>\n".
 inline constexpr char kSplashChannelVariable[] = "ZELVARAN_SPLASH_CHANNEL";
 inline constexpr char kShowProgressRequest = 'p';
 inline constexpr char kHideRequest = 'h';
@@ -22,8 +23,8 @@ inline constexpr char kHideRequest = 'h';
 // an open socket. Call it before any thread starts.
 int takeSplashChannel();
 
-// The launcher's announcement for a splash shown at `shownAt` (CLOCK_MONOTONIC).
-std::string splashShownMessage(std::chrono::nanoseconds shownAt);
+// The launcher's announcement for a splash shown at `shownAt`.
+std::string splashShownMessage(std::chrono::steady_clock::time_point shownAt);
 
 // The splash as the window program sees it: drawn by the launcher at the
 // other end of `channel` (which this object owns).
@@ -43,9 +44,9 @@ class SplashElsewhere : public StartPicture {
   void readAnnouncement();
 
   int channel_;
-  std::int64_t createdAtNs_;
+  std::chrono::steady_clock::time_point createdAt_;
   std::string received_;
-  std::int64_t shownAtNs_ = -1;
+  std::optional<std::chrono::steady_clock::time_point> shownAt_;
 };
 
 }  // namespace zelvaran

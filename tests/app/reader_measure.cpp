@@ -100,13 +100,18 @@ void print(const char* what, double ms) {
   std::fflush(stdout);
 }
 
+// The reader of the program folder in argv[2], with the program's defaults.
+zelvaran::ReaderOptions optionsFor(char** argv) {
+  zelvaran::ReaderOptions options;
+  options.appPath = QDir(QString::fromLocal8Bit(argv[2])).absolutePath().toStdString() + "/";
+  return options;
+}
+
 int measureReader(zelvaran::ReaderApplication& app, char** argv, double t0) {
   const QString groups[2] = {QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5])};
   const int clicks = std::atoi(argv[6]);
   PrintingBox box;
-  zelvaran::ReaderOptions options;
-  options.appPath = QDir(QString::fromLocal8Bit(argv[2])).absolutePath().toStdString() + "/";
-  zelvaran::ReaderShell shell(app, options, box);
+  zelvaran::ReaderShell shell(app, optionsFor(argv), box);
   if (shell.failed()) return 1;
   zelvaran::ReaderWebView& view = shell.mainWindow().view();
 
@@ -160,9 +165,7 @@ bool cacheFilled(const QString& folder) {
 int measureFirstOpen(zelvaran::ReaderApplication& app, char** argv, double t0) {
   const QString cacheFolder = QString::fromLocal8Bit(argv[4]);
   PrintingBox box;
-  zelvaran::ReaderOptions options;
-  options.appPath = QDir(QString::fromLocal8Bit(argv[2])).absolutePath().toStdString() + "/";
-  zelvaran::ReaderShell shell(app, options, box);
+  zelvaran::ReaderShell shell(app, optionsFor(argv), box);
   if (shell.failed()) return 1;
   zelvaran::ReaderWebView& view = shell.mainWindow().view();
   QTimer poll;

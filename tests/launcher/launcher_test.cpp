@@ -2,7 +2,6 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -69,12 +68,6 @@ SplashSeen runUnderSplash(const std::string& script, std::function<void()> atHid
   return seen;
 }
 
-std::int64_t monotonicNowNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
 TEST(Launcher, TheSplashDoesWhatTheProgramAsksAndItsExitStatusIsTheLaunchers) {
   testing::TempDir dir;
   const std::string heard = dir.file("heard");
@@ -95,7 +88,9 @@ TEST(Launcher, TheSplashDoesWhatTheProgramAsksAndItsExitStatusIsTheLaunchers) {
   file >> word >> shownAt;
   EXPECT_EQ(word, "shown");
   EXPECT_GT(shownAt, 0);
-  EXPECT_LE(shownAt, monotonicNowNs());
+  EXPECT_LE(shownAt, std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::steady_clock::now().time_since_epoch())
+                         .count());
 }
 
 TEST(Launcher, AProgramThatEndsAtOnceEndsTheLauncherWithItsStatus) {
@@ -156,7 +151,7 @@ TEST(SplashChannel, TheWaitCountsFromWhenTheLauncherShowedTheSplash) {
   SplashElsewhere splash(ends[1]);
   EXPECT_EQ(splash.shownFor(), 0ms);  // nothing heard yet
 
-  const std::string shown = splashShownMessage(std::chrono::nanoseconds(monotonicNowNs()) - 800ms);
+  const std::string shown = splashShownMessage(std::chrono::steady_clock::now() - 800ms);
   ASSERT_EQ(write(ends[0], shown.data(), shown.size()), ssize_t(shown.size()));
   EXPECT_GE(splash.shownFor(), 800ms);
   EXPECT_LT(splash.shownFor(), 60s);
