@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -61,6 +62,12 @@ const fs::path& workFolder() {
     return fs::path(pattern);
   }();
   return folder;
+}
+
+long minorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
 }
 
 void clearCache() { fs::remove_all(workFolder() / "zelvaran"); }
@@ -183,6 +190,14 @@ struct HeadlessReader {
   return millisecondsSince(start);
 }
 
+// The bare read, apart for a profiler in the same way
+// (--toggle-collect='*readRowsBare*').
+[[gnu::noinline]] double readRowsBare(BareRead& bare) {
+  const auto start = Clock::now();
+  benchmark::DoNotOptimize(bare.run());
+  return millisecondsSince(start);
+}
+
 // "ratio": the render (page, breadcrumb, footnote, pager, state, put into the
 // document) over the bare read; "navigation_ratio" adds the view's load of
 // the page file, which a browser does in the window. Each repetition shows
@@ -208,18 +223,22 @@ void BM_largestGroupRenderOverBareRead(benchmark::State& state) {
   };
   for (auto _ : state) {
     loadGroupPage();
+    const long warmFaultsBefore = minorFaults();
     renderLoadedPage(headless.reader);
+    state.counters["warm_faults"] = static_cast<double>(minorFaults() - warmFaultsBefore);
     benchmark::DoNotOptimize(bare.run());
     const double load = loadGroupPage();
+    const long faultsBefore = minorFaults();
     const double render = renderLoadedPage(headless.reader);
+    state.counters["render_faults"] = static_cast<double>(minorFaults() - faultsBefore);
     if (headless.reader.pageState().currentId != kLargestGroup) {
       state.SkipWithError("the group was not shown");
       break;
     }
     loadGroupPage();
-    const auto start = Clock::now();
-    benchmark::DoNotOptimize(bare.run());
-    const double floor = millisecondsSince(start);
+    const long bareFaultsBefore = minorFaults();
+    const double floor = readRowsBare(bare);
+    state.counters["bare_faults"] = static_cast<double>(minorFaults() - bareFaultsBefore);
     reportPair(state, render, floor);
     state.counters["load_ms"] = load;
     state.counters["navigation_ratio"] = (load + render) / floor;
