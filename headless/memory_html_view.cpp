@@ -19,20 +19,25 @@ constexpr std::string_view kErrorPage =
     "<html><head><title>Not found</title></head><body><p>The page could not be "
     "loaded.</p></body></html>";
 
-// The file's bytes, or nothing when it cannot be read (the browser shows an
-// error page), in a string with room for room bytes, so that its cells can
-// grow in place. A folder is no page at all: the reader was sent somewhere it
-// should never go.
-std::optional<std::string> loadDocument(const std::string& path, std::size_t room) {
+// A folder is no page at all: the reader was sent somewhere it should never go.
+void refuseFolder(const std::string& path) {
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) {
     throw ReaderError(path + " is a folder, not a page");
   }
+}
+
+// Reads the file's bytes into text, with room for room bytes so that its
+// cells can grow in place; false when it cannot be read (the browser shows
+// an error page). text comes with the memory of the document it replaces,
+// pages the process has written already: a fresh allocation of this size
+// costs a page fault for every 4 KiB the cells' writes reach.
+bool readDocument(const std::string& path, std::size_t room, std::string& text) {
+  text.clear();
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  if (!in) return false;
   // Read at once as far as the size goes; a file that is no regular one, or
   // grows meanwhile, is read on to its end.
-  std::string text;
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
   in.seekg(0);
@@ -44,8 +49,7 @@ std::optional<std::string> loadDocument(const std::string& path, std::size_t roo
   }
   in.clear(in.rdstate() & std::ios::badbit);
   text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
+  return !in.bad();
 }
 
 }  // namespace
@@ -57,14 +61,16 @@ void MemoryHtmlView::navigate(const std::string& address) {
   if (location.starts_with(kFileScheme)) location.remove_prefix(kFileScheme.size());
   // The location is a link's: its path percent-escaped (see linkPath).
   location_ = std::string(location);
-  std::optional<std::string> text = loadDocument(pathOfLink(location_), largestDocument_);
-  loadFailed_ = !text;
-  if (!text) text = std::string(kErrorPage);
+  const std::string path = pathOfLink(location_);
+  refuseFolder(path);
   keepLoadedCells();
-  if (*text == loadedText_) {
+  std::string text = document_ ? std::move(*document_) : std::string();
+  loadFailed_ = !readDocument(path, largestDocument_, text);
+  if (loadFailed_) text.assign(kErrorPage);
+  if (text == loadedText_) {
     cells_ = loadedCells_;
   } else {
-    loadedText_ = *text;
+    loadedText_ = text;
     loadedCells_ = cells_ = DocumentCells();
   }
   document_ = std::move(text);

@@ -251,7 +251,11 @@ class RowWriter {
 
   // A group page's row start, with its marks.
   void appendRowOpen(bool isHit, const std::string& mark) {
-    content_ += isHit ? "<tr id=\"hit\"" : "<tr";
+    if (!isHit && mark.empty()) {
+      content_ += "<tr>"sv;
+      return;
+    }
+    content_ += isHit ? "<tr id=\"hit\""sv : "<tr"sv;
     content_ += mark;
     content_ += '>';
   }
@@ -314,7 +318,7 @@ class RowWriter {
 
 }  // namespace
 
-ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request) {
+ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request, std::string room) {
   const PageShape shape = shapeOf(request);
   ContentPage result;
   result.title = request.currentTitle;
@@ -340,6 +344,8 @@ ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request) {
   }
 
   std::string& content = result.html;
+  content = std::move(room);
+  content.clear();
   // Rows are written as they are read, their length unknown: room for a
   // typical row each, so that a page rarely grows (and copies) itself.
   content.reserve(16 * 1024 + 2048 * static_cast<std::size_t>(paging.pageSize));

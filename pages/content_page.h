@@ -57,6 +57,10 @@ struct ContentPage {
 // The content cell for a request: a group's page, the search results
 // (currentId -1), a single prayer ("showId") or the empty list ("alphabet" =
 // 1), with its breadcrumb or header, footnote, sub-groups and pager.
-ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request);
+// room: memory to write the content cell into, such as the html of a page
+// built before; a long list then writes into pages the process has touched
+// already rather than fresh ones, each of which costs a page fault.
+ContentPage buildContentPage(Catalog& catalog, const ContentRequest& request,
+                             std::string room = {});
 
 }  // namespace zelvaran

@@ -116,7 +116,7 @@ void Reader::renderCurrentPage() {
   request.markPrayerRows = markPrayerRows_;
   state_.currentId = request.currentId;
 
-  ContentPage page = buildContentPage(catalog_, request);
+  ContentPage page = buildContentPage(catalog_, request, std::move(pageRoom_));
   state_.currentId = page.currentId;
   state_.paging = page.paging;
   state_.pageTitle = std::move(page.title);
@@ -125,6 +125,7 @@ void Reader::renderCurrentPage() {
   // The pager cell keeps what it holds when the list fits one page.
   if (!page.pager.empty()) view_.setInnerHtml("google", page.pager);
   view_.setInnerHtml("page_content", page.html);
+  pageRoom_ = std::move(page.html);
   if (page.hitShown) view_.scrollToElement("hit");
   if (keeper_ && addressParameter(address, "resume") == "1") {
     view_.scrollToPosition(keeper_->resumeScrollPosition());

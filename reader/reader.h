@@ -123,6 +123,8 @@ class Reader {
   std::unique_ptr<ReadingKeeper> keeper_;
   bool markPrayerRows_ = false;
   std::string continueLink_;
+  // The last content page's memory, which the next one is written into.
+  std::string pageRoom_;
 };
 
 }  // namespace zelvaran

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "text/reader_error.h"
 #include "tests/support/test_files.h"
+#include "text/reader_error.h"
 
 namespace zelvaran {
 namespace {
@@ -70,6 +70,29 @@ TEST_F(MemoryHtmlViewTest, MissingFileShowsAPageWithABodyAndNoCells) {
   EXPECT_TRUE(view_.loadFailed());
   EXPECT_EQ(view_.currentAddress(), "file://" + dir_.file("none.html") + "?id=3");
   EXPECT_FALSE(view_.setInnerHtml("page_content", "x"));
+}
+
+// A load reuses the memory of the document it replaces: nothing of the one
+// before, grown by its cells, may show through, whatever comes next.
+TEST_F(MemoryHtmlViewTest, ALoadShowsTheFileAloneWhateverWasShownBefore) {
+  const std::string page = write("mTemp.html", kPage);
+  const std::string small = write("small.html", "<html><body><td id=google>s</td></body></html>");
+  view_.navigate(page);
+  ASSERT_TRUE(view_.setInnerHtml("page_content", std::string(100000, 'x')));
+  view_.navigate(small);
+  EXPECT_EQ(view_.document(), "<html><body><td id=google>s</td></body></html>");
+  EXPECT_FALSE(view_.setInnerHtml("page_content", "x"));
+  view_.navigate(page + "?id=3");
+  EXPECT_EQ(view_.document(), kPage);
+  EXPECT_EQ(view_.innerHtml("page_content"), "<table><tr><td>inner</td></tr></table>");
+  view_.navigate(dir_.file("none.html"));
+  EXPECT_TRUE(view_.loadFailed());
+  EXPECT_EQ(view_.document()->find("x"), std::string::npos);
+  // A folder refused leaves the page shown as it was.
+  EXPECT_THROW(view_.navigate(dir_.file("")), ReaderError);
+  EXPECT_NE(view_.document()->find("could not be loaded"), std::string::npos);
+  view_.navigate(page);
+  EXPECT_EQ(view_.document(), kPage);
 }
 
 TEST_F(MemoryHtmlViewTest, AFolderIsNoPage) {
