@@ -112,9 +112,15 @@ std::vector<GroupRow> Catalog::childGroupsInFileOrder(int parentId) {
 }
 
 std::optional<GroupRow> Catalog::group(int id) {
+  {
+    const std::lock_guard<std::mutex> lock(groupsMutex_);
+    if (const auto known = groups_.find(id); known != groups_.end()) return known->second;
+  }
   auto rows = readGroups(questions_.group, id);
-  if (rows.empty()) return std::nullopt;
-  return std::move(rows.front());
+  std::optional<GroupRow> found;
+  if (!rows.empty()) found = std::move(rows.front());
+  const std::lock_guard<std::mutex> lock(groupsMutex_);
+  return groups_.try_emplace(id, std::move(found)).first->second;
 }
 
 std::string Catalog::footnote(int groupId) {
@@ -164,20 +170,25 @@ void Catalog::readPrayers(CatalogStatement& statement,
   std::string idScratch = groupOfAll ? std::to_string(*groupOfAll) : std::string();
   std::string textScratch;
   std::string translationScratch;
-  while (statement.step()) {
+  for (;;) {
     PrayerView view;
-    view.text = statement.text(kText, textScratch);
-    view.translation = statement.text(kTranslation, translationScratch);
-    view.id = statement.integer(kPrayerId, settings_.prayerIdField);
-    if (groupOfAll) {
-      view.groupIdText = idScratch;
-      view.groupId = *groupOfAll;
-    } else {
-      const auto group = statement.textAndInteger(kGroupId, idScratch, settings_.prayerGroupField);
-      view.groupIdText = group.text;
-      view.groupId = group.integer;
+    {
+      const CatalogStatement::RowHold hold(statement);
+      if (!statement.step()) return;
+      view.text = statement.text(kText, textScratch);
+      view.translation = statement.text(kTranslation, translationScratch);
+      view.id = statement.integer(kPrayerId, settings_.prayerIdField);
+      if (groupOfAll) {
+        view.groupIdText = idScratch;
+        view.groupId = *groupOfAll;
+      } else {
+        const auto group =
+            statement.textAndInteger(kGroupId, idScratch, settings_.prayerGroupField);
+        view.groupIdText = group.text;
+        view.groupId = group.integer;
+      }
+      view.position = statement.integerValue(kPosition);
     }
-    view.position = statement.integerValue(kPosition);
     if (!visit(view)) return;
   }
 }

@@ -145,6 +145,10 @@ class Catalog {
   std::shared_ptr<CatalogCacheSlot> cacheSlot_;
   CatalogSettings settings_;
   Questions questions_;
+  // Groups by id, each read once: the catalogue does not change while open,
+  // and every page asks for its group's line of ancestors.
+  std::mutex groupsMutex_;
+  std::unordered_map<int, std::optional<GroupRow>> groups_;
   std::once_flag prayerCountsOnce_;
   std::optional<std::unordered_map<long long, int>> prayerCounts_;
 };

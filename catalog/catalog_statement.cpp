@@ -47,6 +47,43 @@ int integerOfText(std::string_view text, std::string_view column) {
   return clampedInteger(parsed);
 }
 
+// The connection's lock, held by this thread for a scope. The connection is
+// shared with another thread; it is a recursive lock, so that SQLite's calls
+// made meanwhile re-enter it without an atomic operation each.
+class ConnectionLock {
+ public:
+  explicit ConnectionLock(sqlite3* db) : mutex_(sqlite3_db_mutex(db)) {
+    sqlite3_mutex_enter(mutex_);
+  }
+  ~ConnectionLock() { sqlite3_mutex_leave(mutex_); }
+  ConnectionLock(const ConnectionLock&) = delete;
+  ConnectionLock& operator=(const ConnectionLock&) = delete;
+
+ private:
+  sqlite3_mutex* mutex_;
+};
+
+// A column's value as text, by the rules in the header. The value is read
+// with the connection's lock held, which is what makes the value that
+// sqlite3_column_value returns a protected one.
+std::string_view textOf(sqlite3_value* value, std::string& scratch) {
+  switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+      scratch = std::to_string(sqlite3_value_int64(value));
+      return scratch;
+    case SQLITE_FLOAT:
+      scratch = numberText(sqlite3_value_double(value));
+      return scratch;
+    case SQLITE_NULL:
+      return {};
+    default: {
+      const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+      const auto size = static_cast<std::size_t>(sqlite3_value_bytes(value));
+      return data ? std::string_view(data, size) : std::string_view();
+    }
+  }
+}
+
 }  // namespace
 
 CatalogStatement::CatalogStatement(sqlite3* db, std::string sql, bool keptForReuse)
@@ -118,59 +155,57 @@ long long CatalogStatement::integerValue(int column) const {
 }
 
 std::string_view CatalogStatement::text(int column, std::string& scratch) const {
-  switch (sqlite3_column_type(statement_, column)) {
-    case SQLITE_INTEGER:
-      scratch = std::to_string(sqlite3_column_int64(statement_, column));
-      return scratch;
-    case SQLITE_FLOAT:
-      scratch = numberText(sqlite3_column_double(statement_, column));
-      return scratch;
-    case SQLITE_NULL:
-      return {};
-    default: {
-      const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-      const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement_, column));
-      return data ? std::string_view(data, size) : std::string_view();
-    }
-  }
+  const ConnectionLock lock(db_);
+  return textOf(sqlite3_column_value(statement_, column), scratch);
 }
 
 int CatalogStatement::integer(int column, std::string_view columnName) const {
-  switch (sqlite3_column_type(statement_, column)) {
+  const ConnectionLock lock(db_);
+  sqlite3_value* value = sqlite3_column_value(statement_, column);
+  switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
-      return clampedInteger(sqlite3_column_int64(statement_, column));
+      return clampedInteger(sqlite3_value_int64(value));
     case SQLITE_FLOAT:
-      return truncatedInteger(sqlite3_column_double(statement_, column));
+      return truncatedInteger(sqlite3_value_double(value));
     case SQLITE_NULL:
       return 0;
     default: {
       std::string scratch;
-      return integerOfText(text(column, scratch), columnName);
+      return integerOfText(textOf(value, scratch), columnName);
     }
   }
 }
 
 CatalogStatement::TextAndInteger CatalogStatement::textAndInteger(
     int column, std::string& scratch, std::string_view columnName) const {
-  switch (sqlite3_column_type(statement_, column)) {
+  const ConnectionLock lock(db_);
+  sqlite3_value* value = sqlite3_column_value(statement_, column);
+  switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER: {
-      const long long value = sqlite3_column_int64(statement_, column);
-      scratch = std::to_string(value);
-      return {scratch, clampedInteger(value)};
+      const long long number = sqlite3_value_int64(value);
+      scratch = std::to_string(number);
+      return {scratch, clampedInteger(number)};
     }
     case SQLITE_FLOAT: {
-      const double value = sqlite3_column_double(statement_, column);
-      scratch = numberText(value);
-      return {scratch, truncatedInteger(value)};
+      const double number = sqlite3_value_double(value);
+      scratch = numberText(number);
+      return {scratch, truncatedInteger(number)};
     }
     case SQLITE_NULL:
       return {};
     default: {
-      const std::string_view value = text(column, scratch);
-      return {value, integerOfText(value, columnName)};
+      const std::string_view text = textOf(value, scratch);
+      return {text, integerOfText(text, columnName)};
     }
   }
 }
+
+CatalogStatement::RowHold::RowHold(const CatalogStatement& statement)
+    : mutex_(sqlite3_db_mutex(statement.db_)) {
+  sqlite3_mutex_enter(mutex_);
+}
+
+CatalogStatement::RowHold::~RowHold() { sqlite3_mutex_leave(mutex_); }
 
 StatementCache::Lease::Lease(std::shared_ptr<Shelf> shelf,
                              std::unique_ptr<CatalogStatement> statement)

@@ -9,6 +9,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_mutex;
 struct sqlite3_stmt;
 
 namespace zelvaran {
@@ -55,6 +56,20 @@ class CatalogStatement {
   };
   TextAndInteger textAndInteger(int column, std::string& scratch,
                                 std::string_view columnName) const;
+
+  // Holds the connection, shared with another thread, across a step and the
+  // reads of its row: its lock is then taken once a row rather than by every
+  // call, each of which re-enters it cheaply.
+  class RowHold {
+   public:
+    explicit RowHold(const CatalogStatement& statement);
+    ~RowHold();
+    RowHold(const RowHold&) = delete;
+    RowHold& operator=(const RowHold&) = delete;
+
+   private:
+    sqlite3_mutex* mutex_;
+  };
 
  private:
   sqlite3* db_;
