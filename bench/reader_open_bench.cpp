@@ -205,7 +205,9 @@ struct HeadlessReader {
 // and the read both find the group's rows in memory, as a second visit does.
 // Then each of the pair starts from the same state, the start group shown and
 // the group's address loaded, so that neither finds the other's rows in the
-// processor's caches.
+// processor's caches. "render_faults" and "bare_faults": the page faults
+// each of the pair took; on a virtual machine each costs tens of
+// microseconds, so memory the render has not touched before shows here.
 void BM_largestGroupRenderOverBareRead(benchmark::State& state) {
   const std::string catalogue = bench::largeJetCatalogPath();
   constexpr int kLargestGroup = 1027;
@@ -223,9 +225,7 @@ void BM_largestGroupRenderOverBareRead(benchmark::State& state) {
   };
   for (auto _ : state) {
     loadGroupPage();
-    const long warmFaultsBefore = minorFaults();
     renderLoadedPage(headless.reader);
-    state.counters["warm_faults"] = static_cast<double>(minorFaults() - warmFaultsBefore);
     benchmark::DoNotOptimize(bare.run());
     const double load = loadGroupPage();
     const long faultsBefore = minorFaults();
