@@ -175,19 +175,18 @@ void Catalog::readPrayers(CatalogStatement& statement,
     {
       const CatalogStatement::RowHold hold(statement);
       if (!statement.step()) return;
-      view.text = statement.text(kText, textScratch);
-      view.translation = statement.text(kTranslation, translationScratch);
-      view.id = statement.integer(kPrayerId, settings_.prayerIdField);
+      view.text = hold.text(kText, textScratch);
+      view.translation = hold.text(kTranslation, translationScratch);
+      view.id = hold.integer(kPrayerId, settings_.prayerIdField);
       if (groupOfAll) {
         view.groupIdText = idScratch;
         view.groupId = *groupOfAll;
       } else {
-        const auto group =
-            statement.textAndInteger(kGroupId, idScratch, settings_.prayerGroupField);
+        const auto group = hold.textAndInteger(kGroupId, idScratch, settings_.prayerGroupField);
         view.groupIdText = group.text;
         view.groupId = group.integer;
       }
-      view.position = statement.integerValue(kPosition);
+      view.position = hold.integerValue(kPosition);
     }
     if (!visit(view)) return;
   }

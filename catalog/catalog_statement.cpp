@@ -47,25 +47,7 @@ int integerOfText(std::string_view text, std::string_view column) {
   return clampedInteger(parsed);
 }
 
-// The connection's lock, held by this thread for a scope. The connection is
-// shared with another thread; it is a recursive lock, so that SQLite's calls
-// made meanwhile re-enter it without an atomic operation each.
-class ConnectionLock {
- public:
-  explicit ConnectionLock(sqlite3* db) : mutex_(sqlite3_db_mutex(db)) {
-    sqlite3_mutex_enter(mutex_);
-  }
-  ~ConnectionLock() { sqlite3_mutex_leave(mutex_); }
-  ConnectionLock(const ConnectionLock&) = delete;
-  ConnectionLock& operator=(const ConnectionLock&) = delete;
-
- private:
-  sqlite3_mutex* mutex_;
-};
-
-// A column's value as text, by the rules in the header. The value is read
-// with the connection's lock held, which is what makes the value that
-// sqlite3_column_value returns a protected one.
+// A column's value as text, by the rules in the header.
 std::string_view textOf(sqlite3_value* value, std::string& scratch) {
   switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
@@ -155,57 +137,80 @@ long long CatalogStatement::integerValue(int column) const {
 }
 
 std::string_view CatalogStatement::text(int column, std::string& scratch) const {
-  const ConnectionLock lock(db_);
-  return textOf(sqlite3_column_value(statement_, column), scratch);
+  const RowHold hold(*this);
+  return hold.text(column, scratch);
 }
 
 int CatalogStatement::integer(int column, std::string_view columnName) const {
-  const ConnectionLock lock(db_);
-  sqlite3_value* value = sqlite3_column_value(statement_, column);
-  switch (sqlite3_value_type(value)) {
-    case SQLITE_INTEGER:
-      return clampedInteger(sqlite3_value_int64(value));
-    case SQLITE_FLOAT:
-      return truncatedInteger(sqlite3_value_double(value));
-    case SQLITE_NULL:
-      return 0;
-    default: {
-      std::string scratch;
-      return integerOfText(textOf(value, scratch), columnName);
-    }
-  }
+  const RowHold hold(*this);
+  return hold.integer(column, columnName);
 }
 
 CatalogStatement::TextAndInteger CatalogStatement::textAndInteger(
     int column, std::string& scratch, std::string_view columnName) const {
-  const ConnectionLock lock(db_);
-  sqlite3_value* value = sqlite3_column_value(statement_, column);
-  switch (sqlite3_value_type(value)) {
+  const RowHold hold(*this);
+  return hold.textAndInteger(column, scratch, columnName);
+}
+
+CatalogStatement::RowHold::RowHold(const CatalogStatement& statement)
+    : statement_(statement), mutex_(sqlite3_db_mutex(statement.db_)) {
+  sqlite3_mutex_enter(mutex_);
+}
+
+CatalogStatement::RowHold::~RowHold() { sqlite3_mutex_leave(mutex_); }
+
+// The values below are read with the connection's lock held, which is what
+// makes the value that sqlite3_column_value returns a protected one.
+sqlite3_value* CatalogStatement::RowHold::value(int column) const {
+  return sqlite3_column_value(statement_.statement_, column);
+}
+
+std::string_view CatalogStatement::RowHold::text(int column, std::string& scratch) const {
+  return textOf(value(column), scratch);
+}
+
+int CatalogStatement::RowHold::integer(int column, std::string_view columnName) const {
+  sqlite3_value* number = value(column);
+  switch (sqlite3_value_type(number)) {
+    case SQLITE_INTEGER:
+      return clampedInteger(sqlite3_value_int64(number));
+    case SQLITE_FLOAT:
+      return truncatedInteger(sqlite3_value_double(number));
+    case SQLITE_NULL:
+      return 0;
+    default: {
+      std::string scratch;
+      return integerOfText(textOf(number, scratch), columnName);
+    }
+  }
+}
+
+CatalogStatement::TextAndInteger CatalogStatement::RowHold::textAndInteger(
+    int column, std::string& scratch, std::string_view columnName) const {
+  sqlite3_value* number = value(column);
+  switch (sqlite3_value_type(number)) {
     case SQLITE_INTEGER: {
-      const long long number = sqlite3_value_int64(value);
-      scratch = std::to_string(number);
-      return {scratch, clampedInteger(number)};
+      const long long whole = sqlite3_value_int64(number);
+      scratch = std::to_string(whole);
+      return {scratch, clampedInteger(whole)};
     }
     case SQLITE_FLOAT: {
-      const double number = sqlite3_value_double(value);
-      scratch = numberText(number);
-      return {scratch, truncatedInteger(number)};
+      const double real = sqlite3_value_double(number);
+      scratch = numberText(real);
+      return {scratch, truncatedInteger(real)};
     }
     case SQLITE_NULL:
       return {};
     default: {
-      const std::string_view text = textOf(value, scratch);
+      const std::string_view text = textOf(number, scratch);
       return {text, integerOfText(text, columnName)};
     }
   }
 }
 
-CatalogStatement::RowHold::RowHold(const CatalogStatement& statement)
-    : mutex_(sqlite3_db_mutex(statement.db_)) {
-  sqlite3_mutex_enter(mutex_);
+long long CatalogStatement::RowHold::integerValue(int column) const {
+  return sqlite3_value_int64(value(column));
 }
-
-CatalogStatement::RowHold::~RowHold() { sqlite3_mutex_leave(mutex_); }
 
 StatementCache::Lease::Lease(std::shared_ptr<Shelf> shelf,
                              std::unique_ptr<CatalogStatement> statement)

@@ -10,6 +10,7 @@
 
 struct sqlite3;
 struct sqlite3_mutex;
+struct sqlite3_value;
 struct sqlite3_stmt;
 
 namespace zelvaran {
@@ -59,7 +60,8 @@ class CatalogStatement {
 
   // Holds the connection, shared with another thread, across a step and the
   // reads of its row: its lock is then taken once a row rather than by every
-  // call, each of which re-enters it cheaply.
+  // read, and the reads below (the statement's own, without a lock of their
+  // own) cost one call into SQLite each.
   class RowHold {
    public:
     explicit RowHold(const CatalogStatement& statement);
@@ -67,7 +69,16 @@ class CatalogStatement {
     RowHold(const RowHold&) = delete;
     RowHold& operator=(const RowHold&) = delete;
 
+    std::string_view text(int column, std::string& scratch) const;
+    int integer(int column, std::string_view columnName) const;
+    TextAndInteger textAndInteger(int column, std::string& scratch,
+                                  std::string_view columnName) const;
+    long long integerValue(int column) const;
+
    private:
+    sqlite3_value* value(int column) const;
+
+    const CatalogStatement& statement_;
     sqlite3_mutex* mutex_;
   };
 
