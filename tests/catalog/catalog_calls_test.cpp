@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <limits>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -119,6 +120,8 @@ TEST(CatalogCalls, ReadsInsideReadsAndOnTwoThreadsKeepTheirPlace) {
       for (int round = 0; round < 30; ++round) {
         if (idsOfGroup() != expected) ++mismatches;
         if (catalog->prayerCountOfGroup(5) != 300) ++mismatches;
+        const std::optional<GroupRow> group = catalog->group(5);  // read once, then known
+        if (!group || group->name != "five") ++mismatches;
       }
     });
   }
@@ -173,6 +176,14 @@ TEST(CatalogCalls, AStatementReadsValuesByOneSetOfRules) {
       integer = error.what();
     }
     EXPECT_EQ(integer, c.integer);
+    std::string both;
+    try {
+      const CatalogStatement::TextAndInteger read = statement.textAndInteger(0, scratch, "v");
+      both = std::string(read.text) + " " + std::to_string(read.integer);
+    } catch (const CatalogError& error) {
+      both = std::string(c.text) + " " + error.what();
+    }
+    EXPECT_EQ(both, std::string(c.text) + " " + c.integer);
     EXPECT_FALSE(statement.step());
   }
 
