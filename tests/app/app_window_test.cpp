@@ -42,7 +42,6 @@
 
 #include "app/backdrop_window.h"
 #include "app/caption_switch.h"
-#include "splash/centring.h"
 #include "app/error_box.h"
 #include "app/main_window.h"
 #include "app/page_printer.h"
@@ -50,6 +49,7 @@
 #include "app/reader_application.h"
 #include "app/reader_scheme.h"
 #include "app/reader_shell.h"
+#include "splash/centring.h"
 #include "tests/app/window_test_support.h"
 #include "tests/app/x11_windows.h"
 #include "tests/support/test_catalog.h"
@@ -589,7 +589,12 @@ TEST_F(WindowTest, KeysFindGoFullScreenAndCloseTheMenus) {
   EXPECT_TRUE(captionRemoved(&main()));
   EXPECT_EQ(main().geometry(), QGuiApplication::primaryScreen()->geometry());
 
-  // A fly-out opened by the pointer closes with Esc.
+  // A fly-out opened by the pointer closes with Esc. The pointer aims once the
+  // page has taken the full screen's width: before that, the menu on the
+  // right stands where the narrower window had it.
+  ASSERT_TRUE(waitFor([&] {
+    return js(u("window.innerWidth")).toInt() == qRound(view().width() / view().zoomFactor());
+  }));
   const QString display =
       u("getComputedStyle(document.querySelector('#Menu1 > li:first-child > "
         "ul')).display");
