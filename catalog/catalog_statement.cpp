@@ -66,6 +66,22 @@ std::string_view textOf(sqlite3_value* value, std::string& scratch) {
   }
 }
 
+// A column's value as an int, by the rules in the header.
+int integerOf(sqlite3_value* value, std::string_view columnName) {
+  switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+      return clampedInteger(sqlite3_value_int64(value));
+    case SQLITE_FLOAT:
+      return truncatedInteger(sqlite3_value_double(value));
+    case SQLITE_NULL:
+      return 0;
+    default: {
+      std::string scratch;
+      return integerOfText(textOf(value, scratch), columnName);
+    }
+  }
+}
+
 }  // namespace
 
 CatalogStatement::CatalogStatement(sqlite3* db, std::string sql, bool keptForReuse)
@@ -170,42 +186,13 @@ std::string_view CatalogStatement::RowHold::text(int column, std::string& scratc
 }
 
 int CatalogStatement::RowHold::integer(int column, std::string_view columnName) const {
-  sqlite3_value* number = value(column);
-  switch (sqlite3_value_type(number)) {
-    case SQLITE_INTEGER:
-      return clampedInteger(sqlite3_value_int64(number));
-    case SQLITE_FLOAT:
-      return truncatedInteger(sqlite3_value_double(number));
-    case SQLITE_NULL:
-      return 0;
-    default: {
-      std::string scratch;
-      return integerOfText(textOf(number, scratch), columnName);
-    }
-  }
+  return integerOf(value(column), columnName);
 }
 
 CatalogStatement::TextAndInteger CatalogStatement::RowHold::textAndInteger(
     int column, std::string& scratch, std::string_view columnName) const {
-  sqlite3_value* number = value(column);
-  switch (sqlite3_value_type(number)) {
-    case SQLITE_INTEGER: {
-      const long long whole = sqlite3_value_int64(number);
-      scratch = std::to_string(whole);
-      return {scratch, clampedInteger(whole)};
-    }
-    case SQLITE_FLOAT: {
-      const double real = sqlite3_value_double(number);
-      scratch = numberText(real);
-      return {scratch, truncatedInteger(real)};
-    }
-    case SQLITE_NULL:
-      return {};
-    default: {
-      const std::string_view text = textOf(number, scratch);
-      return {text, integerOfText(text, columnName)};
-    }
-  }
+  sqlite3_value* read = value(column);
+  return {textOf(read, scratch), integerOf(read, columnName)};
 }
 
 long long CatalogStatement::RowHold::integerValue(int column) const {
