@@ -295,10 +295,9 @@ std::string ReaderWebView::currentAddress() const {
 
 bool ReaderWebView::setInnerHtml(std::string_view elementId, const std::string& html) {
   const QString id = uiText(elementId);
-  queue(QStringLiteral("setHtml(") + argument(id) + QStringLiteral(", ") + argument(html) +
+  queue(QStringLiteral("setHtml(") + argument(id) + QStringLiteral(", ") + argument(uiText(html)) +
             QStringLiteral(")"),
         id);
-  setNext_.append(id.toLower());
   return true;
 }
 
@@ -322,12 +321,6 @@ QString ReaderWebView::argument(const QString& text) {
   return QStringLiteral("a[") + QString::number(argumentCount_++) + QStringLiteral("]");
 }
 
-QString ReaderWebView::argument(std::string_view utf8) {
-  if (argumentCount_ > 0) arguments_ += QLatin1Char(',');
-  appendScriptString(arguments_, utf8);
-  return QStringLiteral("a[") + QString::number(argumentCount_++) + QStringLiteral("]");
-}
-
 void ReaderWebView::queue(const QString& call, const QString& answerFor) {
   calls_.append(call);
   answersFor_.append(answerFor);
@@ -341,10 +334,15 @@ void ReaderWebView::flush() {
   QStringList answersFor = std::exchange(answersFor_, {});
   const QString args = std::exchange(arguments_, {});
   argumentCount_ = 0;
-  const QStringList setNext = std::exchange(setNext_, {});
   // A page shown in place is first brought back to how it loaded, in the
   // same script as its new content: no frame shows the one without the other.
   if (std::exchange(resetPending_, false)) {
+    // The cells whose inner HTML the batch sets: only setInnerHtml names its
+    // cell as what the answer is for.
+    QStringList setNext;
+    for (const QString& id : answersFor) {
+      if (!id.isEmpty()) setNext.append(id.toLower());
+    }
     calls.prepend(QStringLiteral("restore(") + jsonText(QJsonArray::fromStringList(setNext)) +
                   QStringLiteral(")"));
     answersFor.prepend(QString());

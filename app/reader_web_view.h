@@ -98,7 +98,6 @@ class ReaderWebView : public QWebEngineView, public HtmlView {
   // no answer. Texts go in as arguments: argument(text) gives "a[n]".
   void queue(const QString& call, const QString& answerFor);
   QString argument(const QString& text);
-  QString argument(std::string_view utf8);
   // Sends what is queued to the page as one script.
   void flush();
 
@@ -118,7 +117,6 @@ class ReaderWebView : public QWebEngineView, public HtmlView {
   QStringList answersFor_;
   QString arguments_;  // the arguments as script text, comma-separated
   int argumentCount_ = 0;
-  QStringList setNext_;  // the ids (lower case) whose inner HTML is queued
   QTimer flushTimer_;
 
   // Gone with this view's own members, before the base class deletes the

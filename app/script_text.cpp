@@ -32,7 +32,6 @@ void appendEscaped(QString& script, char16_t c) {
 }  // namespace
 
 void appendScriptString(QString& script, QStringView text) {
-  script.reserve(script.size() + text.size() + text.size() / 8 + 2);
   script += QLatin1Char('"');
   // Runs without anything to escape go in whole.
   qsizetype runStart = 0;
