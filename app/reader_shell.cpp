@@ -1,8 +1,5 @@
 #include "app/reader_shell.h"
 
-#include <time.h>
-#include <unistd.h>
-
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>

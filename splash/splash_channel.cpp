@@ -15,6 +15,9 @@
 namespace zelvaran {
 namespace {
 
+// The launcher's one announcement: "shown <steady clock, ns>\n".
+constexpr std::string_view kShownPrefix = "shown ";
+
 using Clock = std::chrono::steady_clock;  // CLOCK_MONOTONIC, the same in both programs
 
 constexpr auto kLongestSilence = std::chrono::seconds(2);
@@ -48,7 +51,7 @@ int takeSplashChannel() {
 std::string splashShownMessage(std::chrono::steady_clock::time_point shownAt) {
   const auto sinceEpoch =
       std::chrono::duration_cast<std::chrono::nanoseconds>(shownAt.time_since_epoch());
-  return "shown " + std::to_string(sinceEpoch.count()) + "\n";
+  return std::string(kShownPrefix) + std::to_string(sinceEpoch.count()) + "\n";
 }
 
 SplashElsewhere::SplashElsewhere(int channel) : channel_(channel), createdAt_(Clock::now()) {
@@ -76,7 +79,7 @@ void SplashElsewhere::readAnnouncement() {
   while ((got = ::recv(channel_, buffer, sizeof buffer, 0)) > 0) {
     received_.append(buffer, std::size_t(got));
   }
-  const std::string prefix = "shown ";
+  const std::string_view prefix = kShownPrefix;
   const auto line = received_.find('\n');
   std::int64_t shownAtNs = 0;
   if (line != std::string::npos && received_.compare(0, prefix.size(), prefix) == 0 &&
