@@ -26,9 +26,4 @@ std::vector<SearchGroupChoice> searchGroupChoices(Catalog& catalog,
   return choices;
 }
 
-std::vector<SearchGroupChoice> searchGroupChoices(Catalog& catalog,
-                                                  std::optional<int> groupOnDisplay) {
-  return searchGroupChoices(catalog, groupOnDisplay, allGroupChoices(catalog));
-}
-
 }  // namespace zelvaran

@@ -15,15 +15,12 @@ struct SearchGroupChoice {
   int groupId = -1;
 };
 
-// The drop-down list: the group on display when there is one (meaning it and
-// its sub-groups), then "all groups" with id -1, then the top-level groups in
-// catalogue order.
-std::vector<SearchGroupChoice> searchGroupChoices(Catalog& catalog,
-                                                  std::optional<int> groupOnDisplay = std::nullopt);
-
-// The same list from its part without the group on display, allGroupChoices,
-// read once: the catalogue does not change while it is open.
+// The list without the group on display: "all groups" with id -1, then the
+// top-level groups in catalogue order. Read once: the catalogue does not
+// change while it is open.
 std::vector<SearchGroupChoice> allGroupChoices(Catalog& catalog);
+// The drop-down list: the group on display when there is one (meaning it and
+// its sub-groups), then allGroups.
 std::vector<SearchGroupChoice> searchGroupChoices(Catalog& catalog,
                                                   std::optional<int> groupOnDisplay,
                                                   const std::vector<SearchGroupChoice>& allGroups);
