@@ -1,6 +1,5 @@
 #include "headless/memory_html_view.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,12 +26,12 @@ void refuseFolder(const std::string& path) {
   }
 }
 
-// Reads the file's bytes into text, with room for room bytes so that its
-// cells can grow in place; false when it cannot be read (the browser shows
-// an error page). text comes with the memory of the document it replaces,
-// pages the process has written already: a fresh allocation of this size
-// costs a page fault for every 4 KiB the cells' writes reach.
-bool readDocument(const std::string& path, std::size_t room, std::string& text) {
+// Reads the file's bytes into text; false when it cannot be read (the browser
+// shows an error page). text comes with the memory of the document it
+// replaces, as large as any document before and written already: a fresh
+// allocation of this size would cost a page fault for every 4 KiB the
+// cells' writes reach.
+bool readDocument(const std::string& path, std::string& text) {
   text.clear();
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -42,7 +41,6 @@ bool readDocument(const std::string& path, std::size_t room, std::string& text) 
   const std::streamoff size = in.tellg();
   in.seekg(0);
   if (size > 0 && in) {
-    text.reserve(std::max(room, static_cast<std::size_t>(size)));
     text.resize(static_cast<std::size_t>(size));
     in.read(text.data(), size);
     text.resize(static_cast<std::size_t>(in.gcount()));
@@ -65,7 +63,7 @@ void MemoryHtmlView::navigate(const std::string& address) {
   refuseFolder(path);
   keepLoadedCells();
   std::string text = document_ ? std::move(*document_) : std::string();
-  loadFailed_ = !readDocument(path, largestDocument_, text);
+  loadFailed_ = !readDocument(path, text);
   if (loadFailed_) text.assign(kErrorPage);
   if (text == loadedText_) {
     cells_ = loadedCells_;
@@ -96,7 +94,6 @@ bool MemoryHtmlView::setInnerHtml(std::string_view elementId, const std::string&
   unchanged_ = false;
   document.replace(cell->inner.begin, cell->inner.end - cell->inner.begin, html);
   cells_.replaced(document, *cell, html.size());
-  largestDocument_ = std::max(largestDocument_, document.size());
   return true;
 }
 

@@ -57,11 +57,10 @@ class MemoryHtmlView : public HtmlView {
   std::string location_;    // the file on display, as its link names it
   std::string parameters_;  // from the first "?" on, or empty
   std::optional<std::string> document_;
-  mutable DocumentCells cells_;      // of document_; lookups learn them
-  std::string loadedText_;           // the text of the last load
-  DocumentCells loadedCells_;        // of loadedText_
-  bool unchanged_ = false;           // document_ is loadedText_
-  std::size_t largestDocument_ = 0;  // room a load leaves for the cells
+  mutable DocumentCells cells_;  // of document_; lookups learn them
+  std::string loadedText_;       // the text of the last load
+  DocumentCells loadedCells_;    // of loadedText_
+  bool unchanged_ = false;       // document_ is loadedText_
   bool loadFailed_ = false;
   int scrollCount_ = 0;
   std::string scrolledTo_;

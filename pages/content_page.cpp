@@ -251,10 +251,6 @@ class RowWriter {
 
   // A group page's row start, with its marks.
   void appendRowOpen(bool isHit, const std::string& mark) {
-    if (!isHit && mark.empty()) {
-      content_ += "<tr>"sv;
-      return;
-    }
     content_ += isHit ? "<tr id=\"hit\""sv : "<tr"sv;
     content_ += mark;
     content_ += '>';

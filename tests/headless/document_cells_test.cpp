@@ -24,12 +24,10 @@ std::optional<std::string> scannedInnerHtml(const std::string& document, const s
 }
 
 // The same through the view, which keeps where the cells are.
-std::optional<std::string> viewInnerHtml(MemoryHtmlView& view, const std::string& id,
-                                         bool* found = nullptr) {
+std::optional<std::string> viewInnerHtml(MemoryHtmlView& view, const std::string& id) {
   try {
     const std::string inner = view.innerHtml(id);
     const bool written = view.setInnerHtml(id, inner);  // the same text: the document stays
-    if (found) *found = written;
     return written ? std::optional<std::string>(inner) : std::nullopt;
   } catch (const ReaderError&) {
     return "throws";
