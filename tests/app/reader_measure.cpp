@@ -100,6 +100,16 @@ void print(const char* what, double ms) {
   std::fflush(stdout);
 }
 
+// One step's figures, under the names both sides of a pair print: step 0 is
+// the start, then clicks alternate between the largest group (A) and the
+// second (B), each with the process tree's CPU time since it began.
+void printStep(int step, double t0, double stepStart, double cpuStart) {
+  const double t = nowMs();
+  const bool a = step % 2 == 1;
+  print(step == 0 ? "start" : a ? "click_a" : "click_b", step == 0 ? t - t0 : t - stepStart);
+  if (step > 0) print(a ? "cpu_a" : "cpu_b", treeCpuMs() - cpuStart);
+}
+
 // The reader of the program folder in argv[2], with the program's defaults.
 zelvaran::ReaderOptions optionsFor(char** argv) {
   zelvaran::ReaderOptions options;
@@ -135,13 +145,7 @@ int measureReader(zelvaran::ReaderApplication& app, char** argv, double t0) {
   QObject::connect(&view, &zelvaran::ReaderWebView::innerHtmlSet, [&](const QString& id) {
     if (id != QLatin1String("page_content")) return;
     view.page()->runJavaScript(QLatin1String(kLaidOut), [&](const QVariant&) {
-      const double t = nowMs();
-      const bool a = renders % 2 == 1;
-      print(renders == 0 ? "start"
-            : a          ? "click_a"
-                         : "click_b",
-            renders == 0 ? t - t0 : t - clickStart);
-      if (renders > 0) print(a ? "cpu_a" : "cpu_b", treeCpuMs() - cpuStart);
+      printStep(renders, t0, clickStart, cpuStart);
       if (++renders > clicks) {
         QCoreApplication::quit();
         return;
@@ -216,13 +220,7 @@ int measureBare(char** argv, double t0) {
             json + QStringLiteral(")"),
         [&](const QVariant&) {
           view.page()->runJavaScript(QLatin1String(kLaidOut), [&](const QVariant&) {
-            const double t = nowMs();
-            const bool a = sets % 2 == 1;
-            print(sets == 0 ? "start"
-                  : a       ? "click_a"
-                            : "click_b",
-                  sets == 0 ? t - t0 : t - setStart);
-            if (sets > 0) print(a ? "cpu_a" : "cpu_b", treeCpuMs() - cpuStart);
+            printStep(sets, t0, setStart, cpuStart);
             if (++sets > clicks) {
               QCoreApplication::quit();
               return;
