@@ -5,11 +5,13 @@
 // run. After each step it prints the process's peak resident size (VmHWM) and
 // the largest peak of the programs it ran (the Jet reader). Run it twice on
 // an empty cache for the first and a later open.
+#include <stdlib.h>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -88,12 +90,20 @@ int run(const std::string& catalogue, const std::string& pageFile) {
 
 int main(int argc, char** argv) {
   const std::string catalogue = argc > 1 ? argv[1] : zelvaran::bench::largeJetCatalogPath();
-  const char* cacheHome = std::getenv("XDG_CACHE_HOME");
-  const std::string pageFile = std::string(cacheHome ? cacheHome : "/tmp") + "/mTemp.html";
+  // The page file in a folder of its own, never at a name known in advance
+  // in a folder others may write.
+  std::string folder = (std::filesystem::temp_directory_path() / "zelvaran-memory-XXXXXX").string();
+  if (!::mkdtemp(folder.data())) {
+    std::cerr << "Cannot make a temporary folder\n";
+    return 1;
+  }
   try {
-    return zelvaran::run(catalogue, pageFile);
+    const int status = zelvaran::run(catalogue, folder + "/mTemp.html");
+    std::filesystem::remove_all(folder);
+    return status;
   } catch (const std::exception& failure) {
     std::cerr << failure.what() << "\n";
+    std::filesystem::remove_all(folder);
     return 1;
   }
 }
