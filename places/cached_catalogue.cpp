@@ -88,25 +88,25 @@ class CacheSlot : public CatalogCacheSlot {
 
  private:
   bool save(CacheKind kind, const std::function<void(const std::string& file)>& write) {
-    const char* what = kind == CacheKind::database ? "catalogue database" : "search index";
-    try {
-      cache_->store(kind, write);
-      tell(std::string(what) + " kept in the cache " + cache_->folder());
-      return true;
-    } catch (const std::exception& failure) {
-      tell(std::string(what) + " not kept in the cache: " + failure.what());
-      return false;
-    }
+    return attempt(kind, [&] { cache_->store(kind, write); });
   }
 
   // The connection goes on reading the file wherever it is named, or after it
   // is removed.
   void keep(const std::string& file) {
+    attempt(CacheKind::database, [&] { cache_->keep(CacheKind::database, file); });
+  }
+
+  // Keeping a file of that kind, told either way; a failure costs only speed.
+  bool attempt(CacheKind kind, const std::function<void()>& keeping) {
+    const char* what = kind == CacheKind::database ? "catalogue database" : "search index";
     try {
-      cache_->keep(CacheKind::database, file);
-      tell("catalogue database kept in the cache " + cache_->folder());
+      keeping();
+      tell(std::string(what) + " kept in the cache " + cache_->folder());
+      return true;
     } catch (const std::exception& failure) {
-      tell(std::string("catalogue database not kept in the cache: ") + failure.what());
+      tell(std::string(what) + " not kept in the cache: " + failure.what());
+      return false;
     }
   }
 
@@ -140,8 +140,6 @@ std::unique_ptr<CatalogueCache> cacheOf(const std::string& path, const CatalogSe
 // that opens.
 std::unique_ptr<Catalog> openCached(const CatalogueCache& cache, const CatalogSettings& settings,
                                     const Diagnostics& diagnostics) {
-  // None kept for this path: no need to wait for the fingerprint.
-  if (!cache.mayHold(CacheKind::database)) return nullptr;
   auto database = cache.find(CacheKind::database);
   if (!database) return nullptr;
   try {
@@ -151,16 +149,6 @@ std::unique_ptr<Catalog> openCached(const CatalogueCache& cache, const CatalogSe
   } catch (const std::exception& failure) {
     if (diagnostics) diagnostics(std::string("cached catalogue passed over: ") + failure.what());
     return nullptr;
-  }
-}
-
-// Waits for the catalogue's fingerprint; false when it failed.
-bool fingerprinted(const CatalogueCache& cache) {
-  try {
-    cache.namePrefix();
-    return true;
-  } catch (const ReaderError&) {
-    return false;
   }
 }
 
@@ -226,7 +214,7 @@ std::unique_ptr<Catalog> openCatalogueThroughCache(const std::string& path,
   if (!catalog) catalog = Catalog::open(path, settings, jetReader);
   // A file that changed while it was read or fingerprinted is not the one
   // converted; one that could not be fingerprinted has no cache.
-  if (before && fingerprinted(*cache) && before == stateOf(path)) {
+  if (before && cache->fingerprinted() && before == stateOf(path)) {
     catalog->setCacheSlot(
         std::make_shared<CacheSlot>(std::move(cache), false, diagnostics, databaseFile));
   } else if (!databaseFile.empty()) {

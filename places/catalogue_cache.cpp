@@ -159,37 +159,23 @@ std::unique_ptr<CatalogueCache> CatalogueCache::forCatalogue(const std::string& 
       new CatalogueCache(folder, "catalogue-" + shortFingerprintOf(path) + "-", std::move(key)));
 }
 
-CatalogueCache::~CatalogueCache() {
-  const std::lock_guard lock(keyMutex_);
-  if (pendingKey_.valid()) pendingKey_.wait();
-}
-
 const std::string& CatalogueCache::key() const {
-  const std::lock_guard lock(keyMutex_);
-  if (pendingKey_.valid()) key_ = pendingKey_.get();
-  if (!key_) throw ReaderError("The catalogue could not be read to fingerprint it");
-  return *key_;
-}
-
-bool CatalogueCache::mayHold(CacheKind kind) const {
-  const std::string suffix = suffixOf(kind);
-  return !namesIn(folder_, [&](const std::string& name) {
-            return name.starts_with(pathPrefix_) && name.ends_with(suffix);
-          }).empty();
+  const std::optional<std::string>& key = key_.get();
+  if (!key) throw ReaderError("The catalogue could not be read to fingerprint it");
+  return *key;
 }
 
 std::shared_ptr<const MappedFile> CatalogueCache::find(CacheKind kind) const {
-  std::string prefix;
-  try {
-    prefix = namePrefix();
-  } catch (const ReaderError&) {
-    return nullptr;
-  }
   const std::string suffix = suffixOf(kind);
-  const auto candidates = namesIn(folder_, [&](const std::string& name) {
-    return name.starts_with(prefix) && name.ends_with(suffix);
+  // Of this catalogue's path, whatever its bytes: with none, no need to wait
+  // for the fingerprint.
+  const auto ofThisPath = namesIn(folder_, [&](const std::string& name) {
+    return name.starts_with(pathPrefix_) && name.ends_with(suffix);
   });
-  for (const std::string& name : candidates) {
+  if (ofThisPath.empty() || !fingerprinted()) return nullptr;
+  const std::string prefix = namePrefix();
+  for (const std::string& name : ofThisPath) {
+    if (!name.starts_with(prefix)) continue;
     const std::string seal =
         name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
     if (auto mapped = openSealed(folder_ + "/" + name, seal)) return mapped;

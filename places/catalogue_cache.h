@@ -3,7 +3,6 @@
 #include <functional>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -35,17 +34,13 @@ class CatalogueCache {
   static std::unique_ptr<CatalogueCache> forCatalogue(const std::string& catalogFile,
                                                       const std::string& folder,
                                                       const std::string& variant);
-  ~CatalogueCache();
   CatalogueCache(const CatalogueCache&) = delete;
   CatalogueCache& operator=(const CatalogueCache&) = delete;
 
-  // Whether the folder holds any file of that kind for this catalogue's path,
-  // whatever its bytes; when it holds none, find need not be asked (nor wait
-  // for the fingerprint).
-  bool mayHold(CacheKind kind) const;
   // The cached file of that kind, checked whole and mapped; null when there is
   // none that is whole and this catalogue's, or the catalogue could not be
-  // read.
+  // read. Waits for the fingerprint only when the folder holds a file of that
+  // kind for this catalogue's path.
   std::shared_ptr<const MappedFile> find(CacheKind kind) const;
 
   // A new cache file: write fills the file at the path it is given (made
@@ -61,6 +56,8 @@ class CatalogueCache {
   void keep(CacheKind kind, const std::string& file) const;
 
   const std::string& folder() const { return folder_; }
+  // Waits for the catalogue's fingerprint; false when it failed.
+  bool fingerprinted() const { return key_.get().has_value(); }
   // The start of the names of this catalogue's current cache files; waits
   // for the fingerprint, and throws ReaderError when it failed.
   std::string namePrefix() const { return pathPrefix_ + key() + "-"; }
@@ -68,17 +65,14 @@ class CatalogueCache {
  private:
   CatalogueCache(std::string folder, std::string pathPrefix,
                  std::future<std::optional<std::string>> key)
-      : folder_(std::move(folder)),
-        pathPrefix_(std::move(pathPrefix)),
-        pendingKey_(std::move(key)) {}
+      : folder_(std::move(folder)), pathPrefix_(std::move(pathPrefix)), key_(key.share()) {}
 
   const std::string& key() const;
 
   std::string folder_;
   std::string pathPrefix_;  // "catalogue-<path>-"
-  mutable std::mutex keyMutex_;
-  mutable std::future<std::optional<std::string>> pendingKey_;
-  mutable std::optional<std::string> key_;  // taken from pendingKey_
+  // The fingerprint's thread's answer; the last copy waits for it when it goes.
+  std::shared_future<std::optional<std::string>> key_;
 };
 
 }  // namespace zelvaran
