@@ -166,16 +166,14 @@ void MemoryStore::createPlannedIndexes(const std::string& table) {
 }
 
 void MemoryStore::requireIndexes() {
-  for (const PlannedIndex& index : planned_) requireColumn(index.table, index.column);
-}
-
-void MemoryStore::requireColumn(const std::string& table, const std::string& column) {
   commit();
-  if (sqlite3_table_column_metadata(db_, "main", table.c_str(), nullptr, nullptr, nullptr, nullptr,
-                                    nullptr, nullptr) != SQLITE_OK) {
-    fail("it has no table " + table);
+  for (const PlannedIndex& index : planned_) {
+    if (sqlite3_table_column_metadata(db_, "main", index.table.c_str(), nullptr, nullptr, nullptr,
+                                      nullptr, nullptr, nullptr) != SQLITE_OK) {
+      fail("it has no table " + index.table);
+    }
+    failUnlessColumn(index.table, index.column);
   }
-  failUnlessColumn(table, column);
 }
 
 void MemoryStore::failUnlessColumn(const std::string& table, const std::string& column) const {

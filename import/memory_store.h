@@ -41,8 +41,6 @@ class MemoryStore : public TableSink {
   // Commits the load; throws CatalogError when a table or column of a planned
   // index is missing.
   void requireIndexes();
-  // Commits the load; throws CatalogError when the table or column is missing.
-  void requireColumn(const std::string& table, const std::string& column);
 
   // Ends the load and hands over the database.
   sqlite3* release();
