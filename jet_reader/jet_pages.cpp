@@ -13,7 +13,6 @@ namespace {
 // starts. The top bits of a start are flags.
 constexpr std::size_t kRowCountOffset = 0x0c;
 constexpr unsigned kOffsetMask = 0x1fff;
-constexpr unsigned kMaxRow = 1000;
 
 unsigned uint16At(const unsigned char* page, std::size_t offset) {
   return page[offset] | (page[offset + 1] << 8);
@@ -53,7 +52,7 @@ std::optional<std::string_view> JetPages::row(std::int32_t pageRow) {
   releaseNowAndThen();
   const auto page = static_cast<std::uint64_t>(static_cast<std::uint32_t>(pageRow) >> 8);
   const unsigned row = static_cast<std::uint32_t>(pageRow) & 0xff;
-  if (page >= pageCount() || row > kMaxRow) return std::nullopt;
+  if (page >= pageCount()) return std::nullopt;
   const unsigned char* bytes = data_ + page * kPageSize;
   const unsigned start = uint16At(bytes, kRowCountOffset + 2 + 2 * row) & kOffsetMask;
   const unsigned end =

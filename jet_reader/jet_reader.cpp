@@ -308,9 +308,8 @@ class JetFile {
   std::string path_;
   std::size_t bindSize_;
   JetPages pages_;
-  bool rowInPart_ = false;
-  std::vector<char> memo_;  // the pieces of a memo stored on other pages  // a value of the current
-                            // row could not be read whole
+  bool rowInPart_ = false;  // a value of the current row could not be read whole
+  std::vector<char> memo_;  // the pieces of a memo stored on other pages
   std::unique_ptr<MdbHandle, HandleCloser> mdb_;
 };
 
