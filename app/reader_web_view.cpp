@@ -32,15 +32,18 @@ QString jsonText(const QJsonArray& array) {
 // arguments. Each call answers "found", "notfound", "nodoc" or "nobody".
 const char kBatchHead[] =
     "(function (a) {"
+    // Why there is nothing to change: no document, or none with a body.
+    "  function missing() {"
+    "    if (!document || !document.documentElement) return 'nodoc';"
+    "    return document.body ? '' : 'nobody';"
+    "  }"
     // The first element inside the body whose id matches ignoring case, the
     // way the reader's pages expect; or why there is none.
     // The browser's own selector matching, not a walk in script over a page
     // of thousands of elements.
     "  function find(id) {"
-    "    if (!document || !document.documentElement) return 'nodoc';"
-    "    var body = document.body;"
-    "    if (!body) return 'nobody';"
-    "    return body.querySelector('[id=\"' + CSS.escape(id) + '\" i]') || 'notfound';"
+    "    return missing() ||"
+    "      document.body.querySelector('[id=\"' + CSS.escape(id) + '\" i]') || 'notfound';"
     "  }"
     // What each element held when the document loaded, kept before the first
     // change (a new document starts without).
@@ -70,9 +73,9 @@ const char kBatchHead[] =
     "    copy.innerHTML = pager.innerHTML;"
     "  }"
     "  function scrollTopLeft() {"
-    "    if (!document || !document.documentElement) return 'nodoc';"
+    "    var why = missing();"
+    "    if (why) return why;"
     "    var body = document.body;"
-    "    if (!body) return 'nobody';"
     "    body.scrollTop = 0; body.scrollLeft = 0;"
     "    document.documentElement.scrollTop = 0; document.documentElement.scrollLeft = 0;"
     "    return 'found';"
@@ -101,8 +104,8 @@ const char kBatchHead[] =
     "    var selection = window.getSelection();"
     "    if (selection) selection.removeAllRanges();"
     "    if (typeof c_closeMenus === 'function') c_closeMenus();"
-    "    if (!document || !document.documentElement) return 'nodoc';"
-    "    if (!document.body) return 'nobody';"
+    "    var why = missing();"
+    "    if (why) return why;"
     "    window.scrollTo(0, 0);"
     "    return 'found';"
     "  }"
