@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -25,11 +26,15 @@ bool isPlainStart(int argc, char** argv) {
   return argc == 3 && std::strcmp(argv[1], "--catalog") == 0;
 }
 
-// The folder of this program, ending in '/'.
-std::string programFolder() {
+// The folder of this program, ending in '/'; nothing when it cannot be told,
+// never the working folder, whose programs may be anyone's. (The reader's own
+// lookup lives with the catalogue code, which this small program does not
+// load.)
+std::optional<std::string> programFolder() {
   std::error_code error;
   const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string("./") : program.parent_path().string() + "/";
+  if (error) return std::nullopt;
+  return program.parent_path().string() + "/";
 }
 
 bool hasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
@@ -37,7 +42,12 @@ bool hasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLA
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string windowProgram = programFolder() + "zelvaran-window";
+  const std::optional<std::string> folder = programFolder();
+  if (!folder) {
+    std::fprintf(stderr, "zelvaran: cannot tell this program's folder (/proc/self/exe)\n");
+    return 127;
+  }
+  const std::string windowProgram = *folder + "zelvaran-window";
   if (!isPlainStart(argc, argv) || !hasDisplay()) {
     execv(windowProgram.c_str(), argv);
     std::perror(("zelvaran: " + windowProgram).c_str());
