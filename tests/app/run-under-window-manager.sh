@@ -10,22 +10,18 @@ command -v Xvfb >/dev/null && command -v openbox >/dev/null || {
   exit 77
 }
 
-# A display number no other X server holds.
-display=99
-while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
-export DISPLAY=:$display
-
-Xvfb "$DISPLAY" -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+source "$(dirname "$0")/virtual-screen.sh"
+xvfb=""
 openbox_pid=""
 finish() {
   [[ -n $openbox_pid ]] && kill "$openbox_pid" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
+  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null
   wait 2>/dev/null
 }
 trap finish EXIT
 
-for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.05; done
+start_virtual_screen 1366x768 || exit 1
+xvfb=$virtual_screen_pid
 openbox --sm-disable >/dev/null 2>&1 &
 openbox_pid=$!
 # The window manager is up once it has said which windows it manages.

@@ -16,6 +16,7 @@ finish() {
 trap finish EXIT
 fail() {
   echo "FAIL: $*"
+  [[ -s $work/launcher.log ]] && sed 's/^/launcher: /' "$work/launcher.log"
   exit 1
 }
 

@@ -10,13 +10,10 @@ build=${1:-$root/build}
 runs=${2:-8}
 cmake --build "$build" --target zelvaran bare_window >/dev/null
 work=$(mktemp -d)
-display=99
-while [[ -e /tmp/.X11-unix/X$display ]]; do display=$((display + 1)); done
-export DISPLAY=:$display
-Xvfb "$DISPLAY" -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids=($!)
+source "$root/tests/app/virtual-screen.sh"
+start_virtual_screen 1366x768
+pids=("$virtual_screen_pid")
 trap 'kill "${pids[@]}" 2>/dev/null; rm -rf "$work"' EXIT
-sleep 1
 openbox --sm-disable >/dev/null 2>&1 &
 pids+=($!)
 if command -v tint2 >/dev/null; then tint2 >/dev/null 2>&1 & pids+=($!); fi
