@@ -1,8 +1,6 @@
 #include "pages/start_page.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -246,39 +244,6 @@ TEST_F(StartPage, ReadersMakingTheCacheTogetherAllSucceed) {
   }
 }
 
-// What a call ended with: "" or the message of its ReaderError, or "hung"
-// when it did not return within the deadline. Runs in a child process so that
-// a call that blocks cannot hold up the tests.
-std::string outcomeWithin(const std::function<void()>& call, std::chrono::milliseconds deadline) {
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipeFds[0]);
-    std::string outcome;
-    try {
-      call();
-    } catch (const ReaderError& error) {
-      outcome = error.what();
-    }
-    outcome += '\n';
-    [[maybe_unused]] const ssize_t written = ::write(pipeFds[1], outcome.data(), outcome.size());
-    ::_exit(0);
-  }
-  ::close(pipeFds[1]);
-  pollfd ready{pipeFds[0], POLLIN, 0};
-  std::string outcome = "hung";
-  if (::poll(&ready, 1, static_cast<int>(deadline.count())) == 1) {
-    char buffer[4096];
-    const ssize_t got = ::read(pipeFds[0], buffer, sizeof buffer);
-    outcome.assign(buffer, got > 0 ? static_cast<std::size_t>(got) - 1 : 0);
-  }
-  ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
-  ::close(pipeFds[0]);
-  return outcome;
-}
-
 // Only a regular file is read or replaced: at a link, a FIFO or a folder the
 // call fails at once with the name and the reason, and a link's target is
 // left alone. No temporary file stays behind.
@@ -306,9 +271,9 @@ TEST(FileIo, LinksFifosAndFoldersAreRefusedWithoutWaiting) {
     SCOPED_TRACE(c.name);
     const std::string path = dir.file(std::string("mTemp-") + c.name + ".html");
     c.plant(path);
-    const std::string wrote = outcomeWithin([&] { writeFile(path, "page"); }, 2000ms);
+    const std::string wrote = messageInChild([&] { writeFile(path, "page"); }, 2000ms);
     EXPECT_EQ(wrote, "Cannot write file " + path + ": " + c.reason);
-    const std::string loaded = outcomeWithin([&] { readFile(path); }, 2000ms);
+    const std::string loaded = messageInChild([&] { readFile(path); }, 2000ms);
     EXPECT_NE(loaded.find(path + ": " + c.reason), std::string::npos) << loaded;
     EXPECT_EQ(readBytes(victim), "victim");
     EXPECT_FALSE(std::filesystem::exists(dir.file("nowhere")));

@@ -1,9 +1,13 @@
 #include "tests/support/test_files.h"
 
+#include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -38,7 +42,8 @@ void writeBytes(const std::filesystem::path& file, const std::string& bytes) {
 
 namespace zelvaran::testing {
 
-std::string messageInChild(const std::function<void()>& call) {
+std::string messageInChild(const std::function<void()>& call,
+                           std::optional<std::chrono::milliseconds> deadline) {
   int ends[2];
   if (::pipe(ends) != 0) return "no pipe";
   const pid_t child = ::fork();
@@ -61,10 +66,28 @@ std::string messageInChild(const std::function<void()>& call) {
     ::_exit(0);
   }
   ::close(ends[1]);
+  const auto start = std::chrono::steady_clock::now();
   std::string message;
   char chunk[512];
-  ssize_t got = 0;
-  while ((got = ::read(ends[0], chunk, sizeof chunk)) > 0) message.append(chunk, got);
+  for (;;) {
+    int wait = -1;  // without a deadline, as long as the call takes
+    if (deadline) {
+      const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+          std::chrono::steady_clock::now() - start);
+      wait = static_cast<int>(std::max<long long>(0, (*deadline - spent).count()));
+    }
+    pollfd readable{ends[0], POLLIN, 0};
+    const int ready = ::poll(&readable, 1, wait);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) {
+      ::kill(child, SIGKILL);
+      message = "hung";
+      break;
+    }
+    const ssize_t got = ::read(ends[0], chunk, sizeof chunk);
+    if (got <= 0) break;
+    message.append(chunk, static_cast<std::size_t>(got));
+  }
   ::close(ends[0]);
   ::waitpid(child, nullptr, 0);
   return message;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace zelvaran::testing {
@@ -31,7 +33,10 @@ namespace zelvaran::testing {
 
 // Runs call in a child process (so that what it changes of the process, its
 // environment or its mounts, stays there) and gives the message of the
-// exception it threw, or "" when it returned.
-std::string messageInChild(const std::function<void()>& call);
+// exception it threw, or "" when it returned. With a deadline, a call that has
+// not ended by then is killed and gives "hung", so that a call that blocks
+// cannot hold up the tests.
+std::string messageInChild(const std::function<void()>& call,
+                           std::optional<std::chrono::milliseconds> deadline = std::nullopt);
 
 }  // namespace zelvaran::testing
