@@ -140,7 +140,10 @@ std::string catalogueCacheFolder() {
 std::unique_ptr<CatalogueCache> CatalogueCache::forCatalogue(const std::string& catalogFile,
                                                              const std::string& folder,
                                                              const std::string& variant) {
-  auto file = std::make_shared<FileDescriptor>(::open(catalogFile.c_str(), O_RDONLY | O_CLOEXEC));
+  // Not blocking: a FIFO named as the catalogue is refused below rather than
+  // waited on for a writer.
+  auto file = std::make_shared<FileDescriptor>(
+      ::open(catalogFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat status {};
   if (file->get() < 0 || ::fstat(file->get(), &status) != 0 || !S_ISREG(status.st_mode)) {
     return nullptr;

@@ -64,12 +64,15 @@ std::string prepareReadingStoreFile() {
 }
 
 std::string catalogueFingerprint(const std::string& catalogFile) {
-  const int fd = ::open(catalogFile.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking, and only a regular file: a FIFO would wait for a writer,
+  // a device might never end.
+  const int fd = ::open(catalogFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return {};
   struct stat status {};
   std::vector<unsigned char> head;
   std::vector<unsigned char> tail;
-  bool read = ::fstat(fd, &status) == 0 && readBlock(fd, 0, kFingerprintBlock, head);
+  bool read = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+              readBlock(fd, 0, kFingerprintBlock, head);
   const off_t size = status.st_size;
   if (read && size > off_t(kFingerprintBlock)) {
     const off_t tailStart =

@@ -13,6 +13,7 @@
 
 #include "pages/content_page.h"
 #include "places/cached_catalogue.h"
+#include "places/reading_store_location.h"
 #include "search/prayer_finder.h"
 #include "tests/catalog/catalog_fixtures.h"
 #include "text/reader_error.h"
@@ -253,6 +254,22 @@ TEST_F(CatalogueCacheTest, AReadOnlyOrFullFolderOnlyCostsSpeed) {
     if (message.starts_with("skip:")) GTEST_SKIP() << message;
     EXPECT_EQ(message, "");
   }
+}
+
+// A FIFO named as the catalogue is refused at once, as any file that is not
+// a regular one, rather than waited on for a writer.
+TEST_F(CatalogueCacheTest, AFifoAsTheCatalogueIsRefusedWithoutWaiting) {
+  fs::remove(catalogue_);
+  ASSERT_EQ(::mkfifo(catalogue_.c_str(), 0600), 0);
+  const auto deadline = std::chrono::seconds(5);
+  EXPECT_EQ(testing::messageInChild([&] { open(); }, deadline),
+            "The catalogue " + catalogue_ + " is not a regular file");
+  EXPECT_EQ(testing::messageInChild(
+                [&] {
+                  if (!catalogueFingerprint(catalogue_).empty()) throw std::runtime_error("read");
+                },
+                deadline),
+            "");
 }
 
 }  // namespace
