@@ -33,6 +33,26 @@ ValueKind kindOfDeclared(const char* declared) {
   return ValueKind::Real;
 }
 
+// The file as a URI that opens it read-only and immutable: the catalogue is
+// someone else's file, so SQLite must not create a journal, -wal or -shm file
+// beside it nor take locks on it. Every byte that could end the path or start
+// an escape is escaped.
+std::string immutableFileUri(const std::string& path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
+    if (plain) {
+      uri += c;
+    } else {
+      uri += {'%', kHex[byte >> 4], kHex[byte & 0xf]};
+    }
+  }
+  return uri + "?mode=ro&immutable=1";
+}
+
 }  // namespace
 
 void readSqliteTables(const std::string& path, std::span<const std::string> tables,
@@ -41,7 +61,8 @@ void readSqliteTables(const std::string& path, std::span<const std::string> tabl
     throw CatalogError("The catalogue " + path + " cannot be read: " + what);
   };
   sqlite3* raw = nullptr;
-  const int opened = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  const int opened = sqlite3_open_v2(immutableFileUri(path).c_str(), &raw,
+                                     SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
   std::unique_ptr<sqlite3, DatabaseCloser> db(raw);
   if (opened != SQLITE_OK) fail(raw ? sqlite3_errmsg(raw) : "out of memory");
 

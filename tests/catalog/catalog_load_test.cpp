@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <filesystem>
 
 #include "catalog/catalog_connection.h"
 #include "catalog/catalog_settings.h"
@@ -60,6 +61,30 @@ TEST(CatalogReaders, SqliteSampleReadsAsDescribed) {
   CollectingSink sink;
   readSqliteTables(testing::sampleSqlitePath(), kTables, sink);
   expectSameAsDescription(sink);
+}
+
+// A SQLite catalogue in WAL mode, under a name with the characters a URI
+// gives meaning to, reads whole and leaves nothing beside it: no -wal, -shm
+// or journal in a folder that is not ours.
+TEST(CatalogReaders, SqliteCatalogueIsReadWithoutWritingBesideIt) {
+  for (const char* name : {"info.sqlite", "a ?b#c%41 &d=.sqlite"}) {
+    SCOPED_TRACE(name);
+    testing::TempDir dir;
+    const std::string path = dir.file(name);
+    std::filesystem::copy_file(testing::sampleSqlitePath(), path);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    CollectingSink sink;
+    readSqliteTables(path, kTables, sink);
+    expectSameAsDescription(sink);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{name});
+  }
 }
 
 // libmdb cuts a text at its bind size; the reader fits the size to each value,
