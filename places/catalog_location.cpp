@@ -110,7 +110,9 @@ std::string jetReaderProgram(const std::string& programDir) {
 std::string executableDirectory() {
   std::error_code error;
   const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return "./";
+  // Without /proc, where an installed program lives: never the working
+  // folder, which may be a catalogue's and hold anything.
+  if (error) return ZELVARAN_INSTALLED_PROGRAM_DIR "/";
   return program.parent_path().string() + "/";
 }
 

@@ -55,7 +55,8 @@ std::string installedDataDir(const std::string& programDir);
 // libexec/zelvaran of its installation.
 std::string jetReaderProgram(const std::string& programDir);
 
-// The folder of the running executable, ending in '/'.
+// The folder of the running executable, ending in '/'; the installation's
+// program folder when the system cannot tell it (no /proc).
 std::string executableDirectory();
 
 // What lies at path, by stat(2).

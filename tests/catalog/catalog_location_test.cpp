@@ -154,6 +154,22 @@ TEST(CatalogLocation, JetReaderProgram) {
   EXPECT_TRUE(::access(here.c_str(), X_OK) == 0) << here;
 }
 
+// Where the system cannot tell the program's folder (no /proc), the installed
+// one stands for it, never the working folder: a catalogue's folder could
+// hold a reading program of its own.
+TEST(CatalogLocation, WithoutProcTheProgramFolderIsTheInstalledOne) {
+  const std::string folder = testing::messageInChild([] {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", "/proc", "tmpfs", MS_RDONLY, nullptr) != 0) {
+      throw std::runtime_error("skip: no mount namespace");
+    }
+    throw std::runtime_error(executableDirectory());
+  });
+  if (folder.starts_with("skip:")) GTEST_SKIP() << folder;
+  EXPECT_EQ(folder, ZELVARAN_TEST_INSTALLED_PROGRAM_DIR "/");
+}
+
 TEST(MenuCacheLocation, BesideTheCatalogueOrInTheUserCache) {
   // The first 16 hex digits of the SHA-256 of the catalogue's path (worked
   // out with sha256sum), its size and its modification time.
