@@ -36,7 +36,8 @@ CatalogFileKind detectCatalogFileKind(const std::string& path) {
   if (!S_ISREG(status.st_mode)) fail(path, "is not a regular file");
   if (status.st_size == 0) fail(path, "is empty");
 
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking, should a FIFO have taken the file's place since the stat.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) fail(path, std::string("cannot be opened: ") + std::strerror(errno));
   unsigned char header[32] = {};
   ssize_t got;
