@@ -1572,5 +1572,9 @@ int main(int argc, char** argv) {
   application.setQuitOnLastWindowClosed(false);
   zelvaran::installPersianTranslation(application);
   zelvaran::app = &application;
-  return RUN_ALL_TESTS();
+  const int status = RUN_ALL_TESTS();
+#ifdef __SANITIZE_ADDRESS__
+  zelvaran::window_test::keepGraphicsDriversLoadedForLeakReport();
+#endif
+  return status;
 }

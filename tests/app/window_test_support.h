@@ -3,7 +3,9 @@
 // Waiting in the window tests: Qt WebEngine's browser side runs on the test's
 // own thread, so the tests wait by running the event loop, never by sleeping.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 namespace zelvaran::window_test {
@@ -69,6 +72,23 @@ inline void prepareHeadlessEngine(const QTemporaryDir& runtime) {
   // What a reader keeps (its last place, bookmarks) stays in the test's folder.
   qputenv("XDG_DATA_HOME", (runtime.path() + QStringLiteral("/data")).toUtf8());
   qputenv("FONTCONFIG_FILE", ZELVARAN_SOURCE_DIR "/app/fonts.conf");
+}
+
+// Mesa's software GL driver, which Qt's X11 GL integration loads, holds two
+// small blocks from its own globals and is unloaded when the display closes,
+// before the leak report: with its globals gone, the blocks look lost.
+// Pinned here at the end of the tests, it stays loaded and they do not. Only
+// for that report; a program need not care.
+inline void keepGraphicsDriversLoadedForLeakReport() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* module, std::size_t, void*) {
+        const std::string_view name = module->dlpi_name ? module->dlpi_name : "";
+        if (name.ends_with("_dri.so")) {
+          dlopen(module->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        }
+        return 0;
+      },
+      nullptr);
 }
 
 // The shipped menu scripts and images copied into dataFolder (which ends in
