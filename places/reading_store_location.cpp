@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "catalog/reading_store.h"
+#include "places/file_descriptor.h"
 #include "places/user_environment.h"
 
 namespace zelvaran {
@@ -66,20 +67,19 @@ std::string prepareReadingStoreFile() {
 std::string catalogueFingerprint(const std::string& catalogFile) {
   // Not blocking, and only a regular file: a FIFO would wait for a writer,
   // a device might never end.
-  const int fd = ::open(catalogFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return {};
+  const FileDescriptor file(::open(catalogFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (file.get() < 0) return {};
   struct stat status {};
   std::vector<unsigned char> head;
   std::vector<unsigned char> tail;
-  bool read = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-              readBlock(fd, 0, kFingerprintBlock, head);
+  bool read = ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) &&
+              readBlock(file.get(), 0, kFingerprintBlock, head);
   const off_t size = status.st_size;
   if (read && size > off_t(kFingerprintBlock)) {
     const off_t tailStart =
         std::max<off_t>(off_t(kFingerprintBlock), size - off_t(kFingerprintBlock));
-    read = readBlock(fd, tailStart, std::size_t(size - tailStart), tail);
+    read = readBlock(file.get(), tailStart, std::size_t(size - tailStart), tail);
   }
-  ::close(fd);
   if (!read) return {};
   GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
   g_checksum_update(checksum, head.data(), gssize(head.size()));
