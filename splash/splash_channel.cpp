@@ -79,12 +79,11 @@ void SplashElsewhere::readAnnouncement() {
   while ((got = ::recv(channel_, buffer, sizeof buffer, 0)) > 0) {
     received_.append(buffer, std::size_t(got));
   }
-  const std::string_view prefix = kShownPrefix;
   const auto line = received_.find('\n');
   std::int64_t shownAtNs = 0;
-  if (line != std::string::npos && received_.compare(0, prefix.size(), prefix) == 0 &&
-      std::from_chars(received_.data() + prefix.size(), received_.data() + line, shownAtNs).ptr ==
-          received_.data() + line) {
+  if (line != std::string::npos && received_.starts_with(kShownPrefix) &&
+      std::from_chars(received_.data() + kShownPrefix.size(), received_.data() + line, shownAtNs)
+              .ptr == received_.data() + line) {
     shownAt_ = std::min(Clock::time_point(std::chrono::nanoseconds(shownAtNs)), Clock::now());
   } else if (got == 0 || Clock::now() - createdAt_ > kLongestSilence) {
     // A launcher that is gone, or that said nothing for a long while, does
