@@ -97,13 +97,12 @@ int main(int argc, char** argv) {
     std::cerr << "Cannot make a temporary folder\n";
     return 1;
   }
+  int status = 1;
   try {
-    const int status = zelvaran::run(catalogue, folder + "/mTemp.html");
-    std::filesystem::remove_all(folder);
-    return status;
+    status = zelvaran::run(catalogue, folder + "/mTemp.html");
   } catch (const std::exception& failure) {
     std::cerr << failure.what() << "\n";
-    std::filesystem::remove_all(folder);
-    return 1;
   }
+  std::filesystem::remove_all(folder);
+  return status;
 }
