@@ -10,7 +10,8 @@ command -v Xvfb >/dev/null && command -v openbox >/dev/null || {
   exit 77
 }
 
-source "$(dirname "$0")/virtual-screen.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/virtual-screen.sh"
 xvfb=""
 openbox_pid=""
 finish() {
@@ -22,7 +23,7 @@ trap finish EXIT
 
 start_virtual_screen 1366x768 || exit 1
 xvfb=$virtual_screen_pid
-openbox --sm-disable >/dev/null 2>&1 &
+openbox --sm-disable --config-file "$here/openbox-rc.xml" >/dev/null 2>&1 &
 openbox_pid=$!
 # The window manager is up once it has said which windows it manages.
 for _ in $(seq 100); do
