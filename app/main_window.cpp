@@ -322,9 +322,7 @@ void MainWindow::focusSearch() {
 }
 
 void MainWindow::closePageMenus() {
-  // The menu script offers this; a page without it has nothing open.
-  m_view->page()->runJavaScript(
-      QStringLiteral("if (typeof c_closeMenus === 'function') c_closeMenus();"));
+  m_view->closePageMenus();
 }
 
 void MainWindow::exitReader() {

@@ -4,9 +4,10 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
-#include <QWebEngineView>
 
 namespace zelvaran {
+
+class ReaderWebView;
 
 // The menu of a right-click on a prayer's row. The page menu opens at once,
 // as for any right-click; the page is then asked which prayer's row (its
@@ -17,7 +18,7 @@ class PrayerRowMenu : public QObject {
   Q_OBJECT
 
  public:
-  PrayerRowMenu(QWebEngineView& view, QMenu& pageMenu, QMenu& prayerMenu, QObject* parent);
+  PrayerRowMenu(ReaderWebView& view, QMenu& pageMenu, QMenu& prayerMenu, QObject* parent);
 
   // The page menu has just opened for a right-click at pointer (global).
   void pageMenuOpened(QPoint pointer);
@@ -25,7 +26,7 @@ class PrayerRowMenu : public QObject {
   int prayerId() const { return prayerId_; }
 
  private:
-  QPointer<QWebEngineView> view_;
+  QPointer<ReaderWebView> view_;
   QPointer<QMenu> pageMenu_;
   QPointer<QMenu> prayerMenu_;
   int prayerId_ = 0;

@@ -3,15 +3,18 @@
 #include <QLoggingCategory>
 #include <cstdio>
 
+#include "app/engine_switches.h"
 #include "app/reader_scheme.h"
 
 namespace zelvaran {
 namespace {
 
-// The browser engine takes URL schemes only before the application object
-// exists: registered on the way to its constructor.
+// The browser engine takes URL schemes, and reads its switches, only before
+// the application object exists (and its threads): both set on the way to
+// its constructor.
 int& withReaderScheme(int& argc) {
   registerReaderScheme();
+  requireContainmentSwitches();
   return argc;
 }
 

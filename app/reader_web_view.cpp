@@ -11,6 +11,7 @@
 
 #include "app/app_logging.h"
 #include "app/error_box.h"
+#include "app/page_scripts.h"
 #include "app/reader_scheme.h"
 #include "app/script_text.h"
 #include "app/web_containment.h"
@@ -27,134 +28,54 @@ QString jsonText(const QJsonArray& array) {
   return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
-// The head of the script that carries one turn's element changes; the calls
-// follow as the elements of the array it returns, then "];})(" and the
-// arguments. Each call answers "found", "notfound", "nodoc" or "nobody".
-const char kBatchHead[] =
-    "(function (a) {"
-    // Why there is nothing to change: no document, or none with a body.
-    "  function missing() {"
-    "    if (!document || !document.documentElement) return 'nodoc';"
-    "    return document.body ? '' : 'nobody';"
-    "  }"
-    // The first element inside the body whose id matches ignoring case, the
-    // way the reader's pages expect; or why there is none.
-    // The browser's own selector matching, not a walk in script over a page
-    // of thousands of elements.
-    "  function find(id) {"
-    "    return missing() ||"
-    "      document.body.querySelector('[id=\"' + CSS.escape(id) + '\" i]') || 'notfound';"
-    "  }"
-    // What each element held when the document loaded, kept before the first
-    // change (a new document starts without).
-    "  var loaded = window.__zelvaranLoaded || (window.__zelvaranLoaded = {});"
-    "  function setHtml(id, html) {"
-    "    var e = find(id);"
-    "    if (typeof e === 'string') return e;"
-    "    var key = id.toLowerCase();"
-    "    if (!(key in loaded)) loaded[key] = e.innerHTML;"
-    "    e.innerHTML = html;"
-    "    if (key === 'google' || key === 'page_content') mirrorPager();"
-    "    return 'found';"
-    "  }"
-    // A list longer than a page shows its page links above the list too, so
-    // that they are at hand on a long page; the page file stays as written.
-    "  function mirrorPager() {"
-    "    var content = find('page_content'), pager = find('google');"
-    "    if (typeof content === 'string' || typeof pager === 'string') return;"
-    "    var copy = content.querySelector('.zelvaran-pager-copy');"
-    "    if (!pager.querySelector('a')) { if (copy) copy.remove(); return; }"
-    "    if (!copy) {"
-    "      copy = document.createElement('div');"
-    "      copy.className = 'zelvaran-pager-copy';"
-    "      copy.style.textAlign = 'center';"
-    "      content.insertBefore(copy, content.firstChild);"
-    "    }"
-    "    copy.innerHTML = pager.innerHTML;"
-    "  }"
-    "  function scrollTopLeft() {"
-    "    var why = missing();"
-    "    if (why) return why;"
-    "    var body = document.body;"
-    "    body.scrollTop = 0; body.scrollLeft = 0;"
-    "    document.documentElement.scrollTop = 0; document.documentElement.scrollLeft = 0;"
-    "    return 'found';"
-    "  }"
-    "  function scrollTo(id) {"
-    "    var e = document.getElementById(id);"
-    "    if (e) e.scrollIntoView({block: 'center'});"
-    "    return 'found';"
-    "  }"
-    "  function scrollToY(y) {"
-    "    window.scrollTo(0, y);"
-    "    return 'found';"
-    "  }"
-    // The document as a new load of it would show it; the elements the same
-    // script fills anew (the ids in setNext) are left to it rather than
-    // filled twice. window.scrollTo(0, 0) needs no layout of the page that
-    // is going, as setting scrollTop would.
-    "  function restore(setNext) {"
-    "    for (var key in loaded) {"
-    "      if (setNext.indexOf(key) >= 0) continue;"
-    "      var e = find(key);"
-    "      if (typeof e !== 'string') e.innerHTML = loaded[key];"
-    "    }"
-    "    var active = document.activeElement;"
-    "    if (active && active !== document.body && active.blur) active.blur();"
-    "    var selection = window.getSelection();"
-    "    if (selection) selection.removeAllRanges();"
-    "    if (typeof c_closeMenus === 'function') c_closeMenus();"
-    "    var why = missing();"
-    "    if (why) return why;"
-    "    window.scrollTo(0, 0);"
-    "    return 'found';"
-    "  }"
-    "  return [";
+// Hands a batch of steps (JSON objects) to the reader's script in its world,
+// written once into the script: the page's text is the bulk of it. A
+// document without the reader's script (the engine's own error page)
+// answers "noview".
+QString applyScript(const QStringList& steps) {
+  qsizetype size = 96;
+  for (const QString& step : steps) size += step.size() + 1;
+  QString script;
+  script.reserve(size);
+  script += QLatin1String("typeof zelvaranView === 'object' ? zelvaranView.apply([");
+  for (qsizetype i = 0; i < steps.size(); ++i) {
+    if (i > 0) script += QLatin1Char(',');
+    script += steps[i];
+  }
+  script += QLatin1String("]) : 'noview'");
+  return script;
+}
 
-// Gives the document the address a load of the page file with these
-// parameters would have given it, and answers with it ("" when the engine
-// refuses).
-const char kTakeAddress[] =
-    "(function (a) {"
-    "  try { history.replaceState(history.state, '', a[0]); } catch (e) { return ''; }"
-    "  return location.href;"
-    "})(";
+// One step of a batch: {"step":"name"} with more members after it, each
+// ",\"key\":value" with the value as JSON.
+QString stepOf(const char* name, const QString& members = QString()) {
+  return QStringLiteral("{\"step\":\"") + QLatin1String(name) + QLatin1Char('"') + members +
+         QLatin1Char('}');
+}
 
-// Mends the pages' look without touching their text, as a style sheet of the
-// view's own (a constructed one, which no content policy of the page stops).
-// The scroll bar is always there, so that the page does not shift sideways
-// when one page is longer than the window and the next is not. A footnote
-// cell with nothing in it draws no rule, which under the title of a group
-// without prayers showed as a stray dot. The prayer a search result or a
-// bookmark opens the group at stands out.
-const char kPageStyle[] =
-    "(function () {"
-    "  var sheet = new CSSStyleSheet();"
-    "  sheet.replaceSync('html { overflow-y: scroll; }'"
-    "    + ' td.feuilleton:empty { border-top-style: none !important; }'"
-    "    + ' tr#hit > td { background-color: #fff3c4; }');"
-    "  document.adoptedStyleSheets = document.adoptedStyleSheets.concat([sheet]);"
-    "})();";
+QString textMember(const char* key, QStringView text) {
+  QString member = QStringLiteral(",\"") + QLatin1String(key) + QStringLiteral("\":");
+  appendScriptString(member, text);
+  return member;
+}
 
-// Sets the reading style sheet of the document, made the first time, to the
-// text a[0]; a constructed sheet, like kPageStyle, and laid over the page's
-// own sheets, so that its rules win over theirs.
-const char kReadingStyle[] =
-    "(function (a) {"
-    "  var sheet = window.__zelvaranReading;"
-    "  if (!sheet) {"
-    "    sheet = window.__zelvaranReading = new CSSStyleSheet();"
-    "    document.adoptedStyleSheets = document.adoptedStyleSheets.concat([sheet]);"
-    "  }"
-    "  sheet.replaceSync(a[0]);"
-    "})(";
+// The answers of a batch; none when it did not run to its end.
+QVariantList answersOf(const QVariant& result) {
+  return result.typeId() == QMetaType::QVariantList ? result.toList() : QVariantList();
+}
+
+QString numberMember(const char* key, double value) {
+  return QStringLiteral(",\"") + QLatin1String(key) + QStringLiteral("\":") +
+         QString::number(value);
+}
 
 }  // namespace
 
 ReaderWebView::ReaderWebView(QWidget* parent)
-    : QWebEngineView(parent), containment_(new WebContainment(*this)) {
-  page()->scripts().insert(
-      scriptAtDocumentStart(QStringLiteral("zelvaran-page-style"), kPageStyle, false));
+    : QWebEngineView(parent),
+      containment_(new WebContainment(*this)),
+      viewScript_(pageScriptSource("view.js")) {
+  setViewScript(QString());
 
   connect(page(), &QWebEnginePage::loadingChanged, this,
           [this](const QWebEngineLoadingInfo& info) { onLoadingChanged(info); });
@@ -256,14 +177,16 @@ void ReaderWebView::showInPlace(const QUrl& url) {
   flush();
   const int navigation = ++navigation_;
   // The address goes in as a load would hand it to the engine.
-  QJsonArray args{QString::fromLatin1(url.toEncoded())};
+  const QString step =
+      stepOf("takeAddress", textMember("address", QString::fromLatin1(url.toEncoded())));
   page()->runJavaScript(
-      QLatin1String(kTakeAddress) + jsonText(args) + QStringLiteral(")"),
+      applyScript({step}), kReaderWorld,
       [this, alive = std::weak_ptr<const bool>(alive_), navigation, url](const QVariant& answer) {
         // The view went (its page, a child, answers while it goes), the
         // document went with no answer, or a newer navigation took over.
         if (alive.expired() || !answer.isValid() || navigation != navigation_) return;
-        const QString href = answer.toString();
+        const QVariantList answers = answersOf(answer);
+        const QString href = answers.isEmpty() ? QString() : answers.front().toString();
         if (href.isEmpty()) {
           qCDebug(lcView) << "cannot show in place, loading instead" << url;
           loadUrl(url);
@@ -277,16 +200,37 @@ void ReaderWebView::showInPlace(const QUrl& url) {
       });
 }
 
-void ReaderWebView::setReadingStyle(const QString& css) {
-  const QString name = QStringLiteral("zelvaran-reading-style");
-  const QString source =
-      QLatin1String(kReadingStyle) + jsonText(QJsonArray{css}) + QStringLiteral(");");
+void ReaderWebView::setViewScript(const QString& readingStyleStep) {
+  // One script, so that the reading style is laid over every new document
+  // right after the reader's script is there to lay it.
+  const QString name = QStringLiteral("zelvaran-view");
+  QString source = viewScript_;
+  if (!readingStyleStep.isEmpty()) {
+    source += QStringLiteral("\n") + applyScript({readingStyleStep}) + QStringLiteral(";\n");
+  }
   QWebEngineScriptCollection& scripts = page()->scripts();
   for (const QWebEngineScript& old : scripts.find(name)) scripts.remove(old);
-  QWebEngineScript script = scriptAtDocumentStart(name, "", false);
-  script.setSourceCode(source);
-  scripts.insert(script);
-  page()->runJavaScript(source);
+  scripts.insert(scriptAtDocumentStart(name, source, kReaderWorld, false));
+}
+
+void ReaderWebView::setReadingStyle(const QString& css) {
+  const QString step = stepOf("readingStyle", textMember("css", css));
+  setViewScript(step);
+  page()->runJavaScript(applyScript({step}), kReaderWorld);
+}
+
+void ReaderWebView::closePageMenus() {
+  page()->runJavaScript(applyScript({stepOf("closeMenus")}), kReaderWorld);
+}
+
+void ReaderWebView::askPrayerAt(QPointF point, std::function<void(int)> answer) {
+  const QString step =
+      stepOf("prayerAt", numberMember("x", point.x()) + numberMember("y", point.y()));
+  page()->runJavaScript(applyScript({step}), kReaderWorld,
+                        [answer = std::move(answer)](const QVariant& result) {
+                          const QVariantList answers = answersOf(result);
+                          answer(answers.isEmpty() ? 0 : answers.front().toInt());
+                        });
 }
 
 std::string ReaderWebView::currentAddress() const {
@@ -298,86 +242,81 @@ std::string ReaderWebView::currentAddress() const {
 
 bool ReaderWebView::setInnerHtml(std::string_view elementId, const std::string& html) {
   const QString id = uiText(elementId);
-  queue(QStringLiteral("setHtml(") + argument(id) + QStringLiteral(", ") + argument(uiText(html)) +
-            QStringLiteral(")"),
-        id);
+  QString step = stepOf("setHtml", textMember("id", id));
+  // The page's text, the bulk of the batch, is written as script text once.
+  step.chop(1);
+  step += QLatin1String(",\"html\":");
+  appendScriptString(step, std::string_view(html));
+  step += QLatin1Char('}');
+  queue(step, id);
   return true;
 }
 
-void ReaderWebView::scrollToTopLeft() {
-  queue(QStringLiteral("scrollTopLeft()"), QLatin1String(""));
-}
+void ReaderWebView::scrollToTopLeft() { queue(stepOf("scrollTopLeft"), QLatin1String("")); }
 
 void ReaderWebView::scrollToElement(std::string_view elementId) {
-  queue(QStringLiteral("scrollTo(") + argument(uiText(elementId)) + QStringLiteral(")"), QString());
+  queue(stepOf("scrollToElement", textMember("id", uiText(elementId))), QString());
 }
 
 void ReaderWebView::scrollToPosition(int y) {
-  queue(QStringLiteral("scrollToY(") + QString::number(y) + QStringLiteral(")"), QString());
+  queue(stepOf("scrollToY", numberMember("y", y)), QString());
 }
 
 std::string ReaderWebView::selectedText() const { return page()->selectedText().toStdString(); }
 
-QString ReaderWebView::argument(const QString& text) {
-  if (argumentCount_ > 0) arguments_ += QLatin1Char(',');
-  appendScriptString(arguments_, QStringView(text));
-  return QStringLiteral("a[") + QString::number(argumentCount_++) + QStringLiteral("]");
-}
-
-void ReaderWebView::queue(const QString& call, const QString& answerFor) {
-  calls_.append(call);
+void ReaderWebView::queue(const QString& step, const QString& answerFor) {
+  steps_.append(step);
   answersFor_.append(answerFor);
   if (!flushTimer_.isActive()) flushTimer_.start();
 }
 
 void ReaderWebView::flush() {
   flushTimer_.stop();
-  if (calls_.isEmpty()) return;
-  QStringList calls = std::exchange(calls_, {});
+  if (steps_.isEmpty()) return;
+  QStringList steps = std::exchange(steps_, {});
   QStringList answersFor = std::exchange(answersFor_, {});
-  const QString args = std::exchange(arguments_, {});
-  argumentCount_ = 0;
   // A page shown in place is first brought back to how it loaded, in the
   // same script as its new content: no frame shows the one without the other.
   if (std::exchange(resetPending_, false)) {
     // The cells whose inner HTML the batch sets: only setInnerHtml names its
     // cell as what the answer is for.
-    QStringList setNext;
+    QStringList keep;
     for (const QString& id : answersFor) {
-      if (!id.isEmpty()) setNext.append(id.toLower());
+      if (!id.isEmpty()) keep.append(id.toLower());
     }
-    calls.prepend(QStringLiteral("restore(") + jsonText(QJsonArray::fromStringList(setNext)) +
-                  QStringLiteral(")"));
+    steps.prepend(stepOf(
+        "restore", QStringLiteral(",\"keep\":") + jsonText(QJsonArray::fromStringList(keep))));
     answersFor.prepend(QString());
   }
-  // The arguments are written as script text once, here and as they came:
-  // the page's text is the bulk of the script.
-  const QString callList = calls.join(QLatin1Char(','));
-  QString script;
-  script.reserve(qsizetype(sizeof kBatchHead) + callList.size() + args.size() + 16);
-  script += QLatin1String(kBatchHead);
-  script += callList;
-  script += QLatin1String("];})([");
-  script += args;
-  script += QLatin1String("])");
-  page()->runJavaScript(script, [this, alive = std::weak_ptr<const bool>(alive_),
-                                 answersFor](const QVariant& result) {
-    if (alive.expired()) return;  // the view went while the script ran
-    // No answer means the document went away before the script ran (a newer
-    // navigation); the next render fills the new one.
-    const QVariantList answers = result.toList();
-    for (qsizetype i = 0; i < answers.size() && i < answersFor.size(); ++i) {
-      if (answersFor[i].isNull()) continue;
-      const QString answer = answers[i].toString();
-      if (answer == QLatin1String("found")) {
-        if (!answersFor[i].isEmpty()) emit innerHtmlSet(answersFor[i]);
-      } else if (answer == QLatin1String("nodoc") || answer == QLatin1String("nobody")) {
-        const char* message = answer == QLatin1String("nodoc") ? kNoDocumentError : kNoBodyError;
-        if (failure_) failure_(std::make_exception_ptr(ReaderError(message)));
-        return;
-      }
+  page()->runJavaScript(
+      applyScript(steps), kReaderWorld,
+      [this, alive = std::weak_ptr<const bool>(alive_), answersFor](const QVariant& result) {
+        if (alive.expired()) return;  // the view went while the script ran
+        takeAnswers(result, answersFor);
+      });
+}
+
+void ReaderWebView::takeAnswers(const QVariant& result, const QStringList& answersFor) {
+  // No answer means the document went away before the script ran (a newer
+  // navigation); the next render fills the new one.
+  if (result.toString() == QLatin1String("noview")) {
+    qCDebug(lcView) << "no reader script in the document on display" << url();
+    return;
+  }
+  const QVariantList answers = answersOf(result);
+  for (qsizetype i = 0; i < answers.size() && i < answersFor.size(); ++i) {
+    if (answersFor[i].isNull()) continue;
+    const QString answer = answers[i].toString();
+    if (answer == QLatin1String("found")) {
+      if (!answersFor[i].isEmpty()) emit innerHtmlSet(answersFor[i]);
+    } else if (answer == QLatin1String("nodoc") || answer == QLatin1String("nobody")) {
+      const char* message = answer == QLatin1String("nodoc") ? kNoDocumentError : kNoBodyError;
+      if (failure_) failure_(std::make_exception_ptr(ReaderError(message)));
+      return;
+    } else {
+      qCDebug(lcView) << "no cell" << answersFor[i] << "in the document on display:" << answer;
     }
-  });
+  }
 }
 
 }  // namespace zelvaran

@@ -61,6 +61,12 @@ class ReaderWebView : public QWebEngineView, public HtmlView {
   // Lays the style sheet css over every page from now on, the one on display
   // included, as a sheet of the view's own: the page files stay as written.
   void setReadingStyle(const QString& css);
+  // Closes the group menu's open fly-outs.
+  void closePageMenus();
+  // Asks which prayer's row lies at point (CSS pixels of the page); answer
+  // receives its id, 0 for none. The answer may come after the view went:
+  // answer must know whether what it touches is still there.
+  void askPrayerAt(QPointF point, std::function<void(int)> answer);
 
   // The text selected in the page, as UTF-8.
   std::string selectedText() const;
@@ -93,13 +99,17 @@ class ReaderWebView : public QWebEngineView, public HtmlView {
   // A clicked link to the page file: shown in place when it can be.
   bool takeLinkInPlace(const QUrl& url);
 
-  // Adds a call of the batch script (see kBatchHead) whose answer concerns
-  // elementId: an element id to report, "" for the document only, null for
-  // no answer. Texts go in as arguments: argument(text) gives "a[n]".
-  void queue(const QString& call, const QString& answerFor);
-  QString argument(const QString& text);
-  // Sends what is queued to the page as one script.
+  // The reader's script of every new document, followed by the step of
+  // the reading style when there is one.
+  void setViewScript(const QString& readingStyleStep);
+
+  // Adds a step (JSON, see app/scripts/view.js) to the next batch; its
+  // answer concerns answerFor: an element id to report, "" for the document
+  // only, null for no answer.
+  void queue(const QString& step, const QString& answerFor);
+  // Sends what is queued to the page as one batch.
   void flush();
+  void takeAnswers(const QVariant& result, const QStringList& answersFor);
 
   WebContainment* containment_;  // a child: what the page may reach
   std::function<void()> pageLoaded_;
@@ -113,10 +123,9 @@ class ReaderWebView : public QWebEngineView, public HtmlView {
   QList<QUrl> takenInPlace_;   // clicked links shown in place, whose loads the engine ends
   bool resetPending_ = false;  // the next batch first restores the document
 
-  QStringList calls_;
+  const QString viewScript_;  // app/scripts/view.js
+  QStringList steps_;
   QStringList answersFor_;
-  QString arguments_;  // the arguments as script text, comma-separated
-  int argumentCount_ = 0;
   QTimer flushTimer_;
 
   // Gone with this view's own members, before the base class deletes the

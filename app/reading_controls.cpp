@@ -4,20 +4,20 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QToolTip>
-#include <QWebEngineView>
 #include <utility>
 
 #include "app/bookmark_pictures.h"
 #include "app/error_box.h"
 #include "app/image_button.h"
 #include "app/prayer_row_menu.h"
+#include "app/reader_web_view.h"
 #include "app/scroll_recorder.h"
 #include "reader/reader.h"
 
 namespace zelvaran {
 
-ReadingControls::ReadingControls(QWidget& window, QWebEngineView& view,
-                                 const ReaderActions& actions, QMenu& pageMenu, ReaderStep step)
+ReadingControls::ReadingControls(QWidget& window, ReaderWebView& view, const ReaderActions& actions,
+                                 QMenu& pageMenu, ReaderStep step)
     : QObject(&window), m_step(std::move(step)) {
   // Beside the history buttons, on the same bar.
   m_bookmarkButton =

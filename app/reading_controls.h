@@ -9,13 +9,13 @@
 
 class QMenu;
 class QWidget;
-class QWebEngineView;
 
 namespace zelvaran {
 
 class ImageButton;
 class PrayerRowMenu;
 class Reader;
+class ReaderWebView;
 class ScrollRecorder;
 
 // The main window's part in keeping the reader's place: the bar's star
@@ -29,7 +29,7 @@ class ReadingControls : public QObject {
   // Runs a step of the reader, as the window does for its other controls.
   using ReaderStep = std::function<void(const std::function<void(Reader&)>&)>;
 
-  ReadingControls(QWidget& window, QWebEngineView& view, const ReaderActions& actions,
+  ReadingControls(QWidget& window, ReaderWebView& view, const ReaderActions& actions,
                   QMenu& pageMenu, ReaderStep step);
 
   ImageButton* bookmarkButton() const { return m_bookmarkButton; }

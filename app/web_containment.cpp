@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "app/app_logging.h"
+#include "app/page_scripts.h"
 #include "app/page_server.h"
 #include "app/reader_scheme.h"
 #include "app/widget_area.h"
@@ -24,29 +25,6 @@
 namespace zelvaran {
 
 namespace {
-
-// Runs in every page and frame before anything of the page. Peer
-// connections (WebRTC) would reach any address, and ask for names, whatever
-// the page's policy says: their constructors go, and so do the media
-// devices. No form is sent anywhere, whatever its target (a policy's
-// form-action does not cover a form that opens a new window). Made
-// unchangeable, so that nothing later in the page can bring them back.
-const char kPageGuard[] =
-    "(function () {"
-    "  var gone = {value: undefined, writable: false, configurable: false};"
-    "  Object.getOwnPropertyNames(window).forEach(function (name) {"
-    "    if (/^(webkit)?RTC|^MediaStream|^MediaDevices$/.test(name)) {"
-    "      try { Object.defineProperty(window, name, gone); } catch (e) {}"
-    "    }"
-    "  });"
-    "  ['mediaDevices', 'getUserMedia', 'webkitGetUserMedia'].forEach(function (name) {"
-    "    try { Object.defineProperty(Navigator.prototype, name, gone); } catch (e) {}"
-    "    try { Object.defineProperty(navigator, name, gone); } catch (e) {}"
-    "  });"
-    "  window.addEventListener('submit', function (event) {"
-    "    event.preventDefault(); event.stopImmediatePropagation();"
-    "  }, true);"
-    "})();";
 
 // The kinds of file the page server answers with, by name ending; pictures
 // are the only kind a catalogue's folder may give.
@@ -144,16 +122,6 @@ QString ContainedPlaces::servableFile(const QUrl& url) const {
     return holdsReally(catalogFolder_, path) ? path : QString();
   }
   return QString();
-}
-
-QWebEngineScript scriptAtDocumentStart(const QString& name, const char* source, bool inFrames) {
-  QWebEngineScript script;
-  script.setName(name);
-  script.setSourceCode(QLatin1String(source));
-  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-  script.setWorldId(QWebEngineScript::MainWorld);
-  script.setRunsOnSubFrames(inFrames);
-  return script;
 }
 
 bool isWebLink(const QUrl& url) {
@@ -291,8 +259,9 @@ WebContainment::WebContainment(QWebEngineView& view)
 
   // The pages and the program's files come from the page server alone.
   profile_->installUrlSchemeHandler(kReaderScheme, server_.get());
-  profile_->scripts()->insert(
-      scriptAtDocumentStart(QStringLiteral("zelvaran-page-guard"), kPageGuard, true));
+  profile_->scripts()->insert(scriptAtDocumentStart(QStringLiteral("zelvaran-page-guard"),
+                                                    pageScriptSource("page_guard.js"),
+                                                    QWebEngineScript::MainWorld, true));
 
   QWebEngineSettings* settings = profile_->settings();
   // No page reaches a file: URL; the page server answers for the files a

@@ -80,10 +80,6 @@ enum class NavigationVerdict { Accept, OpenOutside, Refuse };
 NavigationVerdict judgeNavigation(const ContainedPlaces& places, const QUrl& url,
                                   QWebEnginePage::NavigationType type, bool isMainFrame);
 
-// A script that runs in the page's own world before anything of the page
-// (and, with inFrames, in every frame too).
-QWebEngineScript scriptAtDocumentStart(const QString& name, const char* source, bool inFrames);
-
 // True for the addresses that open outside the reader: http, https, mailto.
 bool isWebLink(const QUrl& url);
 

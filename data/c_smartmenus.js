@@ -15,6 +15,16 @@
   // Known only while this file runs, not in the DOMContentLoaded handler.
   var scriptUrl = document.currentScript ? document.currentScript.src : document.baseURI;
 
+  // The document's own methods, taken before the page's elements exist: an
+  // element named like one ("getElementById", "head") would take its place
+  // as a property of the document.
+  var documentMethods = Document.prototype;
+  var headOf = Object.getOwnPropertyDescriptor(documentMethods, "head").get;
+  var rootOf = Object.getOwnPropertyDescriptor(documentMethods, "documentElement").get;
+  function elementById(id) {
+    return documentMethods.getElementById.call(document, id);
+  }
+
   // The page has no context menu of its own: the window shows its own.
   document.addEventListener("contextmenu", function (e) {
     e.preventDefault();
@@ -48,10 +58,10 @@
       "ul.MM li.c-open > ul { display: block; }" +
       /* A name cut short shows in full while its item is pointed at. */
       "ul.MM a:hover span.hidden, ul.MM a:focus span.hidden { white-space: normal; }";
-    var style = document.createElement("style");
+    var style = documentMethods.createElement.call(document, "style");
     style.type = "text/css";
-    style.appendChild(document.createTextNode(css));
-    (document.head || document.documentElement).appendChild(style);
+    style.appendChild(documentMethods.createTextNode.call(document, css));
+    (headOf.call(document) || rootOf.call(document)).appendChild(style);
   }
 
   function childList(li) {
@@ -195,18 +205,19 @@
   }
 
   function start() {
-    var root = document.getElementById(setting("c_menuId", "Menu1"));
+    var root = elementById(setting("c_menuId", "Menu1"));
     if (!root || !/\bMM\b/.test(root.className) || root.getAttribute("data-c-ready")) return;
     dropHints(root);
     var images = new URL(setting("c_imagesPath", "images/"), scriptUrl).href;
     addStyle(setting("c_colors", {}), images, setting("c_subWidth", 200));
     var menu = new Menu(root, setting("c_showDelay", 120), setting("c_hideDelay", 450));
     menu.bind();
-    // The window's Esc closes whatever is open, and what was about to open.
-    window.c_closeMenus = function () {
+    // The window's Esc closes whatever is open, and what was about to open;
+    // the reader's own script, in a world of its own, asks by this event.
+    EventTarget.prototype.addEventListener.call(document, "zelvaran-close-menus", function () {
       if (menu.timer) window.clearTimeout(menu.timer);
       menu.closeAll();
-    };
+    });
     root.setAttribute("data-c-ready", "1");
   }
 
