@@ -66,15 +66,25 @@ qsizetype policyPlace(const QByteArray& page) {
 
 }  // namespace
 
-QByteArray withPolicyFirst(const QByteArray& page) {
-  static const QByteArray meta =  // made once: every page load passes here
-      QByteArrayLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"") +
+ServedPageHead servedPageHead(const QByteArray& pageStart) {
+  static const QByteArray metas =  // made once: every page load passes here
+      QByteArrayLiteral(
+          "<meta http-equiv=\"x-dns-prefetch-control\" content=\"off\">"
+          "<meta http-equiv=\"Content-Security-Policy\" content=\"") +
       QByteArray(kContentSecurityPolicy.data(),
                  static_cast<qsizetype>(kContentSecurityPolicy.size())) +
       QByteArrayLiteral("\">");
-  QByteArray served = page;
-  served.insert(policyPlace(page), meta);
-  return served;
+  ServedPageHead head;
+  head.resumeAt = policyPlace(pageStart);
+  if (!pageStart.startsWith(kUtf8ByteOrderMark)) head.bytes = kUtf8ByteOrderMark;
+  head.bytes += pageStart.left(head.resumeAt);
+  head.bytes += metas;
+  return head;
+}
+
+QByteArray withPolicyFirst(const QByteArray& page) {
+  const ServedPageHead head = servedPageHead(page);
+  return head.bytes + page.mid(head.resumeAt);
 }
 
 }  // namespace zelvaran

@@ -28,10 +28,25 @@ QUrl toFileUrl(const QUrl& readerUrl);
 // (so that escaped dots and slashes cannot climb out); "" for any other URL.
 QString localPathOf(const QUrl& readerUrl);
 
-// The page with the content security policy as its first element after the
-// document type (or at its very start when it has none): whatever the page
-// holds before or inside its head, a policy text of its own, a comment or a
-// script, comes after it and cannot weaken it.
+// What the page server sends before a page file's bytes from resumeAt on:
+// a UTF-8 byte order mark, which outranks any character encoding the page
+// names (a page that switches to another one could hide what follows as
+// text of that encoding); the page's own start up to the end of a document
+// type that opens it (else nothing of it); then DNS prefetching switched off
+// (once off, a page cannot switch it on) and the content security policy.
+// Whatever the page holds before or inside its head, a policy text of its
+// own, a comment or a script, comes after them and cannot weaken them.
+struct ServedPageHead {
+  QByteArray bytes;
+  qsizetype resumeAt = 0;
+};
+// pageStart: the page's first bytes, enough to hold its document type
+// (kPageStartRead); a type not ended within them is taken as none.
+ServedPageHead servedPageHead(const QByteArray& pageStart);
+inline constexpr qsizetype kPageStartRead = 4096;
+inline constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
+// The whole page as served: servedPageHead, then the rest of the page.
 QByteArray withPolicyFirst(const QByteArray& page);
 
 }  // namespace zelvaran

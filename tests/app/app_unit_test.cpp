@@ -6,7 +6,7 @@
 #include <cmath>
 #include <set>
 
-#include "splash/centring.h"
+#include "app/engine_switches.h"
 #include "app/error_box.h"
 #include "app/page_zoom.h"
 #include "app/reader_actions.h"
@@ -14,6 +14,7 @@
 #include "app/reader_web_view.h"
 #include "app/script_text.h"
 #include "pages/page_template.h"
+#include "splash/centring.h"
 #include "text/codec.h"
 
 namespace zelvaran {
@@ -107,28 +108,62 @@ TEST(ScriptString, ReadsBackAsTheSameText) {
   }
 }
 
-TEST(ServedPage, ThePolicyComesFirst) {
-  const QByteArray policy =
-      QByteArrayLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"") +
-      QByteArray(kContentSecurityPolicy.data(),
-                 static_cast<qsizetype>(kContentSecurityPolicy.size())) +
-      "\">";
+// Served, a page is UTF-8 by its first bytes, whatever it says of itself
+// after them, and DNS prefetching is off and the policy in force before
+// anything of it.
+TEST(ServedPage, IsUtf8WithPrefetchOffAndThePolicyFirst) {
+  const QByteArray bom = kUtf8ByteOrderMark;
+  const QByteArray metas = QByteArrayLiteral(
+                               "<meta http-equiv=\"x-dns-prefetch-control\" content=\"off\">"
+                               "<meta http-equiv=\"Content-Security-Policy\" content=\"") +
+                           QByteArray(kContentSecurityPolicy.data(),
+                                      static_cast<qsizetype>(kContentSecurityPolicy.size())) +
+                           "\">";
   struct Case {
     const char* page;
-    const char* before;  // what stays in front of the policy
+    const char* before;  // what stays in front of the policy, after the byte order mark
   };
   for (const Case& c : {
            Case{"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n<html>",
                 "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"},
-           Case{"\xEF\xBB\xBF \r\n<!doctype html><script>x()</script>",
-                "\xEF\xBB\xBF \r\n<!doctype html>"},
+           Case{" \r\n<!doctype html><script>x()</script>", " \r\n<!doctype html>"},
            Case{"<!-- Content-Security-Policy --><script>x()</script><html>", ""},
            Case{"<script>x()</script><!DOCTYPE html>", ""},
+           // A document type that names another encoding in its own bytes.
+           Case{"<!DOCTYPE html \x1b$B\">\x1b(B<meta charset=\"iso-2022-jp\">",
+                "<!DOCTYPE html \x1b$B\">"},
            Case{"", ""},
        }) {
     const QByteArray page(c.page);
     const QByteArray before(c.before);
-    EXPECT_EQ(withPolicyFirst(page), before + policy + page.mid(before.size())) << c.page;
+    EXPECT_EQ(withPolicyFirst(page), bom + before + metas + page.mid(before.size())) << c.page;
+    // A page that starts with the mark keeps the one.
+    EXPECT_EQ(withPolicyFirst(bom + page), bom + before + metas + page.mid(before.size()))
+        << c.page;
+  }
+  // A document type not ended within the bytes read first counts as none.
+  const QByteArray longType = "<!DOCTYPE " + QByteArray(kPageStartRead, 'x') + ">";
+  EXPECT_EQ(servedPageHead(longType.left(kPageStartRead)).resumeAt, 0);
+}
+
+TEST(EngineSwitches, TheContainmentSwitchesComeLastOnce) {
+  const QByteArray containment =
+      "--host-resolver-rules=\"MAP * ~NOTFOUND\" "
+      "--force-webrtc-ip-handling-policy=disable_non_proxied_udp";
+  struct Case {
+    QByteArray given, expected;
+  };
+  for (const Case& c : {
+           Case{"", containment},
+           Case{"--disable-gpu", "--disable-gpu " + containment},
+           Case{containment, containment},
+           Case{"--disable-gpu " + containment, "--disable-gpu " + containment},
+           // The person's own rules come before ours, which win.
+           Case{"--host-resolver-rules=\"MAP a b\"",
+                "--host-resolver-rules=\"MAP a b\" " + containment},
+       }) {
+    EXPECT_EQ(withContainmentSwitches(c.given), c.expected) << c.given.constData();
+    EXPECT_EQ(withContainmentSwitches(withContainmentSwitches(c.given)), c.expected);
   }
 }
 
