@@ -10,7 +10,7 @@ packages=(
   libgtest-dev googletest libbenchmark-dev
   xvfb xauth openbox x11-utils imagemagick poppler-utils
   fonts-noto-core fonts-hosny-amiri qt6-translations-l10n
-  dpkg-dev file desktop-file-utils appstream
+  dpkg-dev file desktop-file-utils appstream nodejs
 )
 
 missing=()

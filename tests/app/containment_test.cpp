@@ -524,6 +524,175 @@ TEST_F(ContainedWindowTest, AVeryDeepTreeShowsItsStartPage) {
   EXPECT_EQ(js(u("document.querySelectorAll('#Menu1 li').length")).toInt(), 32);
 }
 
+// The walls below the catalogue's text, each as if those above it had
+// fallen: a page file of someone else's making, served as the reader serves
+// its own.
+class ForgedPageTest : public ReaderFixture {
+ protected:
+  // Replaces the page file with page and loads it as the reader would.
+  void showForgedPage(const QByteArray& page) {
+    QFile file(pageFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(page);
+    file.close();
+    bool loaded = false;
+    const auto connection = QObject::connect(&view(), &QWebEngineView::loadFinished,
+                                             [&loaded](bool) { loaded = true; });
+    view().load(toReaderUrl(QUrl::fromLocalFile(pageFile())));
+    ASSERT_TRUE(waitFor([&] { return loaded; }));
+    QObject::disconnect(connection);
+  }
+
+  // The start page the reader wrote, with html put right after its body's
+  // start tag.
+  QByteArray startPageWith(const QByteArray& html) {
+    QFile file(pageFile());
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray page = file.readAll();
+    const qsizetype body = page.indexOf("<body");
+    EXPECT_GE(body, 0);
+    page.insert(page.indexOf('>', body) + 1, html);
+    return page;
+  }
+};
+
+// A page that names another encoding in its document type and a meta
+// charset (here one whose escape sequences would read the policy the server
+// puts after the document type as Japanese text) is still read as UTF-8,
+// and the policy holds: no inline script or event handler runs.
+TEST_F(ForgedPageTest, APageNamingAnotherEncodingIsReadAsUtf8UnderThePolicy) {
+  makeDataFolder(u("plain"));
+  start();
+  showForgedPage(
+      "<!DOCTYPE html \x1b$B>\x1b(B>\n<meta charset=\"iso-2022-jp\">"
+      "<html><head><title>Kavandar</title></head><body>"
+      "<script>document.title = 'inline script ran';</script>"
+      "<img src=x onerror=\"document.title = 'handler ran'\">"
+      "<p id=zv-text>\xd8\xa8\xd8\xb3\xd9\x85 \xd8\xa7\xd9\x84\xd9\x84\xd9\x87</p></body></html>");
+  pause(kSettleMs / 3);
+  EXPECT_EQ(view().title(), kTitle);
+  EXPECT_EQ(js(u("document.characterSet")).toString(), u("UTF-8"));
+  EXPECT_EQ(js(u("document.getElementById('zv-text').textContent")).toString(), u("بسم الله"));
+  EXPECT_EQ(js(u("document.querySelectorAll('meta[http-equiv=\"Content-Security-Policy\" i]')"
+                 ".length"))
+                .toInt(),
+            1);
+  EXPECT_TRUE(listeners_.arrivals.empty()) << listeners_.arrivals.front().toStdString();
+}
+
+// Markup that asks for DNS prefetching, links to hosts (one hovered, one
+// protocol-relative) and a preconnect: no name is looked up, and the
+// listener on the name server's port hears nothing.
+TEST_F(ForgedPageTest, NoHostNameIsLookedUpWhateverThePageAsks) {
+  makeDataFolder(u("plain"));
+  start();
+  showForgedPage(
+      startPageWith("<meta http-equiv=\"x-dns-prefetch-control\" content=\"on\">"
+                    "<link rel=dns-prefetch href=\"//zv-prefetch.example.org\">"
+                    "<link rel=preconnect href=\"http://zv-preconnect.example.org\">"
+                    "<a href=\"//zv-relative.example.org/\">relative</a> "
+                    "<a id=zv-hover href=\"http://zv-hover.example.org/\">hover me</a>"));
+  QTest::mouseMove(input(), centreOf(u("#zv-hover")));
+  pause(kSettleMs);
+  EXPECT_TRUE(listeners_.arrivals.empty()) << listeners_.arrivals.front().toStdString();
+}
+
+// A frame made from script (about:blank, where the page's guard may not have
+// run yet) offers peer connections: none of its candidates or STUN requests
+// leaves the program.
+TEST_F(ForgedPageTest, APeerConnectionFromABlankFrameSendsNothing) {
+  makeDataFolder(u("plain"));
+  start();
+  const QString made =
+      js(resolve(u("(function(){var f=document.createElement('iframe');"
+                   "document.body.appendChild(f);var P=f.contentWindow.RTCPeerConnection;"
+                   "if(!P)return 'guarded';var p=new P({iceServers:[{urls:"
+                   "'stun:127.0.0.1:{UDP}'},{urls:'stun:zv-rtc.example.org:3478'}]});"
+                   "p.createDataChannel('d');"
+                   "p.createOffer().then(function(o){return p.setLocalDescription(o)});"
+                   "return 'made'})()")))
+          .toString();
+  ASSERT_FALSE(made.isEmpty());
+  pause(kSettleMs * 2);
+  EXPECT_TRUE(listeners_.arrivals.empty())
+      << made.toStdString() << ": " << listeners_.arrivals.front().toStdString();
+}
+
+// Elements named like the document's properties (body, forms,
+// getElementById, querySelector, activeElement) take those properties'
+// place in the page's world; the reader's scripts go on as on any page.
+TEST_F(ForgedPageTest, ElementsNamedLikeTheDocumentsPropertiesChangeNothing) {
+  makeDataFolder(u("plain"));
+  start();
+  showForgedPage(startPageWith(
+      "<img hidden name=body><form hidden name=body></form><form hidden name=forms></form>"
+      "<img hidden name=getElementById><img hidden name=querySelector>"
+      "<img hidden name=activeElement><img hidden name=documentElement>"));
+  // The page's own world sees the clobbered names: the page is hostile.
+  ASSERT_FALSE(js(u("document.body instanceof HTMLBodyElement")).toBool());
+  // The test's own look-ups go by the prototypes too.
+  const auto box = [&](const char* selector) {
+    return js(u("(function(){var e=Document.prototype.querySelector.call(document,'") +
+              u(selector) +
+              u("');if(!e)return null;var r=e.getBoundingClientRect();"
+                "return r.width>0?[r.left+r.width/2,r.top+r.height/2]:null})()"))
+        .toList();
+  };
+  const auto pointAt = [](const QVariantList& centre) {
+    return QPoint(int(centre[0].toDouble()), int(centre[1].toDouble()));
+  };
+  // Open the fly-out, then click its link.
+  const QVariantList parent = box("#Menu1 > li:nth-child(2) > a");
+  ASSERT_EQ(parent.size(), 2);
+  QTest::mouseMove(input(), pointAt(parent));
+  const char* link = "#Menu1 > li:nth-child(2) > ul > li > a";
+  ASSERT_TRUE(waitFor([&] { return box(link).size() == 2; }));
+  const QPoint linkCentre = pointAt(box(link));
+  const int before = renders_;
+  QTest::mouseMove(input(), linkCentre);
+  QTest::mouseClick(input(), Qt::LeftButton, {}, linkCentre);
+  waitForRender(before);
+  EXPECT_TRUE(js(u("Document.prototype.getElementById.call(document, 'page_content')"
+                   ".innerText"))
+                  .toString()
+                  .contains(u("A prayer of the sub group")));
+}
+
+// The prayer a row's menu acts on is the reader's own row, not a row with a
+// prayer's mark inside a prayer's text.
+TEST_F(ForgedPageTest, ARowInsideAPrayersTextCannotStandForAnotherPrayer) {
+  makeDataFolder(u("plain"));
+  start();
+  js(
+      u("document.querySelector('#page_content tr[data-prayer=\"1\"] td.row_text')"
+        ".insertAdjacentHTML('beforeend', '<table><tr data-prayer=\"20001\">"
+        "<td id=zv-inner>inner row</td></tr></table>')"));
+  const QPoint inner = centreOf(u("#zv-inner"));
+  int prayer = -1;
+  view().askPrayerAt(QPointF(inner) / view().zoomFactor(), [&prayer](int id) { prayer = id; });
+  ASSERT_TRUE(waitFor([&] { return prayer >= 0; }));
+  EXPECT_EQ(prayer, 1);
+}
+
+// A picture of the catalogue's folder far larger than any picture (sparse:
+// 30 GB that take no room) is refused by its size, not read: the reader
+// goes on, and a small picture beside it shows.
+TEST_F(ForgedPageTest, AHugePictureIsRefusedWithoutBeingRead) {
+  makeDataFolder(
+      u("<img id=zv-big src=\"{DATA}big.png\"><img id=zv-small src=\"{DATA}small.png\">"));
+  {
+    QFile big(dataFolder() + u("big.png"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(qint64(30) << 30));
+  }
+  ASSERT_TRUE(QFile::copy(dataFolder() + u("images/folder.gif"), dataFolder() + u("small.png")));
+  start();
+  ASSERT_TRUE(waitFor(
+      [&] { return js(u("document.getElementById('zv-small').naturalWidth")).toInt() > 0; }));
+  pause(kSettleMs / 3);
+  EXPECT_EQ(js(u("document.getElementById('zv-big').naturalWidth")).toInt(), 0);
+}
+
 // The rules themselves, without a browser.
 TEST(ContainmentRules, RequestsReachOnlyTheProgramsFilesThePageAndCataloguePictures) {
   const ContainedPlaces places(u("/x/data"), u("/c"), u("/run/zv/mTemp-1.html"));
