@@ -48,14 +48,21 @@ std::optional<FileState> stateOf(const std::string& path) {
 class CacheSlot : public CatalogCacheSlot {
  public:
   // databaseFile: the new cache file the catalogue was converted into, to be
-  // kept; empty when the database came from the cache, or is in memory
+  // kept; none when the database came from the cache, or is in memory
   // (databaseSaved tells which).
   CacheSlot(std::unique_ptr<CatalogueCache> cache, bool databaseSaved, Diagnostics diagnostics,
-            std::string databaseFile = {})
+            std::optional<LockedFile> databaseFile = {})
       : cache_(std::move(cache)),
         databaseFile_(std::move(databaseFile)),
         databaseSaved_(databaseSaved),
         diagnostics_(std::move(diagnostics)) {}
+  // A database never kept (the reader ended first) is not left in the cache;
+  // the connection reads on from the removed file.
+  ~CacheSlot() override {
+    if (databaseFile_) databaseFile_->remove();
+  }
+  CacheSlot(const CacheSlot&) = delete;
+  CacheSlot& operator=(const CacheSlot&) = delete;
 
   // Looked for when first asked (by the search index's worker), so that
   // checking it does not hold up the opening, and again after a new one is
@@ -70,8 +77,9 @@ class CacheSlot : public CatalogCacheSlot {
   void saveDatabase(CatalogConnection& connection) override {
     if (databaseSaved_) return;
     databaseSaved_ = true;
-    if (!databaseFile_.empty()) {
-      keep(databaseFile_);
+    if (databaseFile_) {
+      keep(*databaseFile_);
+      databaseFile_.reset();
       return;
     }
     save(CacheKind::database, [&](const std::string& file) { connection.saveTo(file); });
@@ -93,7 +101,7 @@ class CacheSlot : public CatalogCacheSlot {
 
   // The connection goes on reading the file wherever it is named, or after it
   // is removed.
-  void keep(const std::string& file) {
+  void keep(const LockedFile& file) {
     attempt(CacheKind::database, [&] { cache_->keep(CacheKind::database, file); });
   }
 
@@ -115,7 +123,7 @@ class CacheSlot : public CatalogCacheSlot {
   }
 
   std::unique_ptr<CatalogueCache> cache_;
-  std::string databaseFile_;
+  std::optional<LockedFile> databaseFile_;
   mutable std::mutex indexMutex_;
   mutable bool indexLooked_ = false;
   mutable std::shared_ptr<const MappedFile> index_;
@@ -164,11 +172,11 @@ bool hasRoomFor(const std::string& folder, const std::string& path) {
 }
 
 // The catalogue converted straight into a new file of the cache and read from
-// there, so that it is never held in memory; null, with databaseFile empty,
-// when the cache folder cannot take it.
+// there, so that it is never held in memory; null, with no databaseFile, when
+// the cache folder cannot take it.
 std::unique_ptr<Catalog> convertIntoCache(const std::string& path, const CatalogSettings& settings,
                                           const std::string& jetReader, const CatalogueCache& cache,
-                                          std::string& databaseFile,
+                                          std::optional<LockedFile>& databaseFile,
                                           const Diagnostics& diagnostics) {
   const auto tell = [&](const std::string& message) {
     if (diagnostics) diagnostics(message);
@@ -179,18 +187,18 @@ std::unique_ptr<Catalog> convertIntoCache(const std::string& path, const Catalog
   }
   try {
     databaseFile = cache.newFile();
-    auto connection = CatalogConnection::open(path, settings, jetReader, databaseFile);
+    auto connection = CatalogConnection::open(path, settings, jetReader, databaseFile->path());
     return Catalog::adopt(std::move(connection), settings);
   } catch (const StoreFileError& failure) {
     tell(std::string("catalogue converted in memory: ") + failure.what());
   } catch (const CatalogError&) {
-    ::unlink(databaseFile.c_str());
+    if (databaseFile) databaseFile->remove();
     throw;
   } catch (const ReaderError& failure) {
     tell(std::string("catalogue converted in memory: ") + failure.what());
   }
-  if (!databaseFile.empty()) ::unlink(databaseFile.c_str());
-  databaseFile.clear();
+  if (databaseFile) databaseFile->remove();
+  databaseFile.reset();
   return nullptr;
 }
 
@@ -209,16 +217,16 @@ std::unique_ptr<Catalog> openCatalogueThroughCache(const std::string& path,
     catalog->setCacheSlot(std::make_shared<CacheSlot>(std::move(cache), true, diagnostics));
     return catalog;
   }
-  std::string databaseFile;
+  std::optional<LockedFile> databaseFile;
   auto catalog = convertIntoCache(path, settings, jetReader, *cache, databaseFile, diagnostics);
   if (!catalog) catalog = Catalog::open(path, settings, jetReader);
   // A file that changed while it was read or fingerprinted is not the one
   // converted; one that could not be fingerprinted has no cache.
   if (before && cache->fingerprinted() && before == stateOf(path)) {
     catalog->setCacheSlot(
-        std::make_shared<CacheSlot>(std::move(cache), false, diagnostics, databaseFile));
-  } else if (!databaseFile.empty()) {
-    ::unlink(databaseFile.c_str());
+        std::make_shared<CacheSlot>(std::move(cache), false, diagnostics, std::move(databaseFile)));
+  } else if (databaseFile) {
+    databaseFile->remove();
   }
   return catalog;
 }

@@ -1,20 +1,19 @@
 #include "places/catalogue_cache.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
-#include <random>
+#include <string_view>
 #include <system_error>
 
 #include "places/file_descriptor.h"
 #include "places/file_fingerprint.h"
+#include "places/folder_names.h"
+#include "places/stale_file.h"
 #include "places/user_environment.h"
 #include "text/reader_error.h"
 
@@ -44,15 +43,9 @@ void checkPrivateFolder(const std::string& folder) {
 
 // The names in folder that satisfy keep.
 template <class Keep>
-std::vector<std::string> namesIn(const std::string& folder, Keep&& keep) {
-  std::vector<std::string> names;
-  DIR* directory = ::opendir(folder.c_str());
-  if (!directory) return names;
-  while (const dirent* entry = ::readdir(directory)) {
-    const std::string name = entry->d_name;
-    if (keep(name)) names.push_back(name);
-  }
-  ::closedir(directory);
+std::vector<std::string> namesWhere(const std::string& folder, Keep&& keep) {
+  std::vector<std::string> names = namesIn(folder);
+  std::erase_if(names, [&](const std::string& name) { return !keep(name); });
   return names;
 }
 
@@ -77,22 +70,6 @@ std::shared_ptr<const MappedFile> openSealed(const std::string& path, const std:
   }
 }
 
-std::string makeTemporary(const std::string& start) {
-  std::random_device random;
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "%08x.tmp", static_cast<unsigned>(random()));
-    const std::string name = start + suffix;
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      ::close(fd);
-      return name;
-    }
-    if (errno != EEXIST) fail("Cannot create a cache file in the cache folder", errno);
-  }
-  fail("Cannot create a cache file in the cache folder", EEXIST);
-}
-
 // Synced, then sealed with the fingerprint of what is on disk.
 std::string syncAndSeal(const std::string& temporary) {
   const FileDescriptor file(::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
@@ -110,11 +87,7 @@ void syncFolder(const std::string& folder) {
   if (directory.get() >= 0) ::fsync(directory.get());
 }
 
-// A temporary file an hour old belongs to a writer that did not finish.
-bool isStale(const std::string& path) {
-  struct stat status {};
-  return ::lstat(path.c_str(), &status) == 0 && status.st_mtime + 3600 < std::time(nullptr);
-}
+constexpr std::string_view kTemporarySuffix = ".tmp";
 
 }  // namespace
 
@@ -155,6 +128,11 @@ std::unique_ptr<CatalogueCache> CatalogueCache::forCatalogue(const std::string& 
                    if (!fingerprint) return std::nullopt;
                    return fingerprint->digest + variant;
                  });
+  // Left by conversions that did not finish (killed, or their reader crashed),
+  // of any catalogue: the writer of each holds its lock.
+  removeStaleFiles(folder, [](const std::string& name) {
+    return name.starts_with("catalogue-") && name.ends_with(kTemporarySuffix);
+  });
   std::error_code error;
   std::string path = std::filesystem::weakly_canonical(catalogFile, error).string();
   if (error) path = catalogFile;
@@ -172,7 +150,7 @@ std::shared_ptr<const MappedFile> CatalogueCache::find(CacheKind kind) const {
   const std::string suffix = suffixOf(kind);
   // Of this catalogue's path, whatever its bytes: with none, no need to wait
   // for the fingerprint.
-  const auto ofThisPath = namesIn(folder_, [&](const std::string& name) {
+  const auto ofThisPath = namesWhere(folder_, [&](const std::string& name) {
     return name.starts_with(pathPrefix_) && name.ends_with(suffix);
   });
   if (ofThisPath.empty() || !fingerprinted()) return nullptr;
@@ -188,11 +166,11 @@ std::shared_ptr<const MappedFile> CatalogueCache::find(CacheKind kind) const {
 
 void CatalogueCache::store(CacheKind kind,
                            const std::function<void(const std::string& file)>& write) const {
-  const std::string file = newFile();
+  const LockedFile file = newFile();
   try {
-    write(file);
+    write(file.path());
   } catch (...) {
-    ::unlink(file.c_str());
+    file.remove();
     throw;
   }
   keep(kind, file);
@@ -200,26 +178,28 @@ void CatalogueCache::store(CacheKind kind,
 
 // Named by the path alone, so that a file converted meanwhile need not wait
 // for the fingerprint.
-std::string CatalogueCache::newFile() const { return makeTemporary(folder_ + "/" + pathPrefix_); }
+LockedFile CatalogueCache::newFile() const {
+  return LockedFile::createUnique(folder_ + "/" + pathPrefix_, std::string(kTemporarySuffix), 0600,
+                                  "Cannot create a cache file in the cache folder");
+}
 
-void CatalogueCache::keep(CacheKind kind, const std::string& file) const {
+void CatalogueCache::keep(CacheKind kind, const LockedFile& file) const {
   std::string kept;
   try {
-    kept = namePrefix() + syncAndSeal(file) + suffixOf(kind);
-    if (::rename(file.c_str(), (folder_ + "/" + kept).c_str()) != 0) {
+    kept = namePrefix() + syncAndSeal(file.path()) + suffixOf(kind);
+    if (::rename(file.path().c_str(), (folder_ + "/" + kept).c_str()) != 0) {
       fail("Cannot name the cache file " + kept, errno);
     }
   } catch (...) {
-    ::unlink(file.c_str());
+    file.remove();
     throw;
   }
   syncFolder(folder_);
   // Earlier versions of this catalogue, other format versions, damaged or
   // foreign files of this kind: none of them will be used again.
   const std::string suffix = suffixOf(kind);
-  const auto unused = namesIn(folder_, [&](const std::string& name) {
-    if (!name.starts_with(pathPrefix_) || name == kept) return false;
-    return name.ends_with(suffix) || (name.ends_with(".tmp") && isStale(folder_ + "/" + name));
+  const auto unused = namesWhere(folder_, [&](const std::string& name) {
+    return name.starts_with(pathPrefix_) && name.ends_with(suffix) && name != kept;
   });
   for (const std::string& name : unused) ::unlink((folder_ + "/" + name).c_str());
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "places/locked_file.h"
 #include "places/mapped_file.h"
 
 namespace zelvaran {
@@ -30,7 +31,8 @@ class CatalogueCache {
  public:
   // Reads the catalogue once to fingerprint it, on a thread of its own, so
   // that a catalogue the cache does not hold is converted meanwhile; null when
-  // it cannot be opened.
+  // it cannot be opened. Removes the new files in folder that their writers
+  // left unfinished.
   static std::unique_ptr<CatalogueCache> forCatalogue(const std::string& catalogFile,
                                                       const std::string& folder,
                                                       const std::string& variant);
@@ -50,10 +52,13 @@ class CatalogueCache {
   // no part of the new file is left.
   void store(CacheKind kind, const std::function<void(const std::string& file)>& write) const;
   // The same in two steps, for a file written meanwhile by others: a new,
-  // empty and private file to fill, and its keeping (synced, sealed, renamed
-  // into place, the others removed; removed itself when a step fails).
-  std::string newFile() const;
-  void keep(CacheKind kind, const std::string& file) const;
+  // empty and private file to fill ("<path prefix><random>.tmp", locked while
+  // the object lives: a writer that ends without keeping or removing it leaves
+  // it unlocked, and the next forCatalogue removes it), and its keeping
+  // (synced, sealed, renamed into place, the others removed; removed itself
+  // when a step fails).
+  LockedFile newFile() const;
+  void keep(CacheKind kind, const LockedFile& file) const;
 
   const std::string& folder() const { return folder_; }
   // Waits for the catalogue's fingerprint; false when it failed.

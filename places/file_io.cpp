@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <random>
+#include <string_view>
 
 #include "places/file_descriptor.h"
+#include "places/locked_file.h"
+#include "places/stale_file.h"
 #include "text/reader_error.h"
 
 namespace zelvaran {
@@ -30,35 +33,46 @@ std::string notRegular(mode_t mode) {
   return "it is not a regular file";
 }
 
+// The folder fileName is in.
+std::string folderOf(const std::string& fileName) {
+  const std::size_t slash = fileName.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : fileName.substr(0, slash);
+}
+
 // A file is as open to others as the folder it is written to: the page
 // file's private folder gives 0600, the data folder 0644 (both less the
 // umask).
-mode_t modeBeside(const std::string& fileName) {
-  const std::size_t slash = fileName.rfind('/');
-  const std::string folder = slash == std::string::npos ? "."
-                             : slash == 0               ? "/"
-                                                        : fileName.substr(0, slash);
+mode_t modeIn(const std::string& folder) {
   struct stat info {};
   const bool privateFolder =
       ::stat(folder.c_str(), &info) == 0 && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
   return privateFolder ? 0600 : 0644;
 }
 
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
+// "<name>.<8 hex digits>.tmp": the temporaries writeFile makes for name, and
+// nothing else a person may have put beside it.
+bool isTemporaryOf(std::string_view candidate, std::string_view name) {
+  if (!candidate.starts_with(name) || !candidate.ends_with(kTemporarySuffix)) return false;
+  candidate.remove_prefix(name.size());
+  candidate.remove_suffix(kTemporarySuffix.size());
+  return candidate.size() == 9 && candidate.front() == '.' &&
+         std::all_of(candidate.begin() + 1, candidate.end(),
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
 // A new file beside fileName under a name nobody can have planted anything
-// at: O_EXCL fails on any existing name, a dangling link included.
-FileDescriptor createTemporary(const std::string& fileName, std::string& temporaryName) {
-  std::random_device random;
-  const mode_t mode = modeBeside(fileName);
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
-    temporaryName = fileName + suffix;
-    const int fd =
-        ::open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd >= 0) return FileDescriptor(fd);
-    if (errno != EEXIST) fail("Cannot create file", fileName, errno);
-  }
-  fail("Cannot create file", fileName, EEXIST);
+// at (O_EXCL fails on any existing name, a dangling link included), locked
+// while it is written. Those a writer killed part-way left beside it, whose
+// lock nobody holds, go first.
+LockedFile createTemporary(const std::string& fileName) {
+  const std::string folder = folderOf(fileName);
+  const std::string name = fileName.substr(fileName.rfind('/') + 1);
+  removeStaleFiles(folder, [&](const std::string& other) { return isTemporaryOf(other, name); });
+  return LockedFile::createUnique(fileName + ".", std::string(kTemporarySuffix), modeIn(folder),
+                                  "Cannot create file " + fileName);
 }
 
 void writeAll(int fd, const std::string& content, const std::string& fileName) {
@@ -88,19 +102,18 @@ void writeFile(const std::string& fileName, const std::string& content) {
   } else if (errno != ENOENT) {
     fail("Cannot write file", fileName, errno);
   }
-  std::string temporaryName;
-  FileDescriptor file = createTemporary(fileName, temporaryName);
+  const LockedFile file = createTemporary(fileName);
   try {
-    writeAll(file.get(), content, fileName);
+    writeAll(file.descriptor(), content, fileName);
     // On disk before it takes the name, so that a crash leaves the old file
-    // or the new one, never an empty one.
-    if (::fsync(file.get()) != 0) fail("Cannot write file", fileName, errno);
-    if (file.close() != 0) fail("Cannot write file", fileName, errno);
-    if (::rename(temporaryName.c_str(), fileName.c_str()) != 0) {
+    // or the new one, never an empty one. Open, and so locked, until renamed:
+    // a file closed beforehand could be taken for one a killed writer left.
+    if (::fsync(file.descriptor()) != 0) fail("Cannot write file", fileName, errno);
+    if (::rename(file.path().c_str(), fileName.c_str()) != 0) {
       fail("Cannot write file", fileName, errno);
     }
   } catch (...) {
-    ::unlink(temporaryName.c_str());
+    file.remove();
     throw;
   }
 }

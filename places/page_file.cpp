@@ -1,9 +1,7 @@
 #include "places/page_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,9 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string_view>
+#include <vector>
 
+#include "places/file_descriptor.h"
+#include "places/folder_names.h"
+#include "places/stale_file.h"
 #include "places/user_environment.h"
 #include "text/reader_error.h"
 
@@ -65,35 +66,59 @@ void checkPrivate(const std::string& directory) {
   }
 }
 
-// A page file's name holds the process id of its reader.
 constexpr std::string_view kPagePrefix = "mTemp-";
 constexpr std::string_view kPageSuffix = ".html";
+constexpr std::string_view kLockSuffix = ".lock";
 
-// The reader that made a page file of this name, or 0 for another file.
-pid_t ownerOf(std::string_view name) {
-  if (!name.starts_with(kPagePrefix) || !name.ends_with(kPageSuffix)) return 0;
-  name.remove_prefix(kPagePrefix.size());
-  pid_t pid = 0;
-  for (const char c : name) {
-    if (c == '-') return pid;
-    if (c < '0' || c > '9' || pid > 100000000) return 0;
-    pid = pid * 10 + (c - '0');
-  }
-  return 0;
+// "<stem>.html" for the lock file "<stem>.lock".
+std::string pageBeside(std::string_view lockName) {
+  lockName.remove_suffix(kLockSuffix.size());
+  return std::string(lockName) + std::string(kPageSuffix);
 }
 
-// Page files whose reader ended without removing its own (it crashed or was
-// killed).
-void removeOrphanedPages(const std::string& directory) {
-  DIR* folder = ::opendir(directory.c_str());
-  if (!folder) return;
-  while (const dirent* entry = ::readdir(folder)) {
-    const pid_t owner = ownerOf(entry->d_name);
-    if (owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH) {
-      ::unlinkat(::dirfd(folder), entry->d_name, 0);
+// The pages of readers that ended without removing them (they crashed or were
+// killed), told by their lock files, which nobody holds: each page goes with
+// the temporary files its reader was writing it through, before the lock file.
+void removeStalePages(const std::string& directory) {
+  const std::vector<std::string> names = namesIn(directory);
+  for (const std::string& name : names) {
+    if (!name.starts_with(kPagePrefix) || !name.ends_with(kLockSuffix)) continue;
+    const auto stale = StaleFile::claim(directory + "/" + name);
+    if (!stale) continue;
+    const std::string page = pageBeside(name);
+    stale->remove([&] {
+      for (const std::string& other : names) {
+        if (other.starts_with(page)) ::unlink((directory + "/" + other).c_str());
+      }
+    });
+  }
+}
+
+// A locked lock file whose page could be made beside it, empty and private.
+LockedFile lockNewPage(const std::string& directory) {
+  char prefix[64];
+  std::snprintf(prefix, sizeof prefix, "/%.*s%ld-", static_cast<int>(kPagePrefix.size()),
+                kPagePrefix.data(), static_cast<long>(::getpid()));
+  const std::string what = "Cannot create a page file in " + directory;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    LockedFile lock =
+        LockedFile::createUnique(directory + prefix, std::string(kLockSuffix), 0600, what);
+    const std::string page = pageBeside(lock.path());
+    const FileDescriptor file(
+        ::open(page.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (file.get() >= 0) return lock;
+    const int error = errno;
+    lock.remove();
+    if (error != EEXIST) {
+      throw ReaderError("Cannot create the page file " + page + ": " + std::strerror(error));
     }
   }
-  ::closedir(folder);
+  throw ReaderError(what + ": every name tried is taken");
+}
+
+LockedFile newPageIn(const std::string& directory) {
+  removeStalePages(directory);
+  return lockNewPage(directory);
 }
 
 }  // namespace
@@ -113,30 +138,13 @@ std::string pageFileDirectory() {
   return directory;
 }
 
-PrivatePageFile::PrivatePageFile() {
-  const std::string directory = pageFileDirectory();
-  removeOrphanedPages(directory);
-  std::random_device random;
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    char name[64];
-    std::snprintf(name, sizeof name, "%.*s%ld-%08x%.*s", static_cast<int>(kPagePrefix.size()),
-                  kPagePrefix.data(), static_cast<long>(::getpid()),
-                  static_cast<unsigned>(random()), static_cast<int>(kPageSuffix.size()),
-                  kPageSuffix.data());
-    const std::string path = directory + "/" + name;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      ::close(fd);
-      path_ = path;
-      return;
-    }
-    if (errno != EEXIST) {
-      throw ReaderError("Cannot create the page file " + path + ": " + std::strerror(errno));
-    }
-  }
-  throw ReaderError("Cannot create a page file in " + directory + ": every name tried is taken");
-}
+PrivatePageFile::PrivatePageFile()
+    : lock_(newPageIn(pageFileDirectory())), path_(pageBeside(lock_.path())) {}
 
-PrivatePageFile::~PrivatePageFile() { ::unlink(path_.c_str()); }
+// The page first, so that a lock file never outlives its page unlocked.
+PrivatePageFile::~PrivatePageFile() {
+  ::unlink(path_.c_str());
+  lock_.remove();
+}
 
 }  // namespace zelvaran

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "places/locked_file.h"
+
 namespace zelvaran {
 
 // The private folder of the page files that the browser shows:
@@ -15,8 +17,13 @@ std::string pageFileDirectory();
 
 // The page file of one running reader: "mTemp-<pid>-<random>.html" in the
 // private folder, made empty with O_EXCL so that no other reader (and no link
-// planted there) holds the name. Page files left by readers that no longer run
-// are removed when a new one is made; this one goes with the object.
+// planted there) holds the name. The page is rewritten by renaming new files
+// over it, so what marks it in use is its lock file beside it,
+// "mTemp-<pid>-<random>.lock", locked for the object's life. A new page file
+// first removes the pages (and their writers' temporaries) whose lock file is
+// no longer locked: their readers ended without removing them. The pid only
+// tells a person whose page it was; a reader in another pid namespace may
+// show another. This one goes with the object.
 class PrivatePageFile {
  public:
   PrivatePageFile();  // throws ReaderError
@@ -27,6 +34,7 @@ class PrivatePageFile {
   const std::string& path() const { return path_; }
 
  private:
+  LockedFile lock_;
   std::string path_;
 };
 

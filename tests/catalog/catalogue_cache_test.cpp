@@ -1,12 +1,16 @@
 // The catalogue cache: a catalogue opens from it only when it holds this
 // catalogue's bytes whole; anything else is passed over and rebuilt, and what
 // the reader shows is the same either way.
+#include "places/catalogue_cache.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -254,6 +258,30 @@ TEST_F(CatalogueCacheTest, AReadOnlyOrFullFolderOnlyCostsSpeed) {
     if (message.starts_with("skip:")) GTEST_SKIP() << message;
     EXPECT_EQ(message, "");
   }
+}
+
+// A conversion killed part-way leaves its unfinished file behind: the next
+// opening removes it, but not one still being written.
+TEST_F(CatalogueCacheTest, AKilledConversionsFileGoesAtTheNextOpening) {
+  const auto cache = CatalogueCache::forCatalogue(catalogue_, folder_, "variant");
+  ASSERT_TRUE(cache);
+  const LockedFile beingWritten = cache->newFile();
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    const LockedFile unfinished = cache->newFile();
+    testing::writeBytes(unfinished.path(), "part of a database");
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_EQ(cacheFiles().size(), 2u);
+
+  open();
+  std::vector<std::string> unfinished = cacheFiles();
+  std::erase_if(unfinished, [](const std::string& name) { return !name.ends_with(".tmp"); });
+  EXPECT_EQ(unfinished,
+            std::vector<std::string>{fs::path(beingWritten.path()).filename().string()});
 }
 
 // A FIFO named as the catalogue is refused at once, as any file that is not

@@ -1,15 +1,22 @@
 #include "places/page_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
+#include <utility>
 
+#include "places/file_io.h"
 #include "tests/catalog/catalog_fixtures.h"
 #include "tests/support/scoped_environment.h"
 #include "text/reader_error.h"
@@ -18,6 +25,14 @@ namespace zelvaran {
 namespace {
 
 using testing::ScopedEnvironment;
+
+std::set<std::string> namesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
 
 mode_t modeOf(const std::string& path) {
   struct stat status {};
@@ -57,33 +72,128 @@ TEST(PageFile, AnyCharactersInThePathAreAccepted) {
 }
 
 // Two readers never share a page: each has a file of its own, private, gone
-// with it; one left by a reader that no longer runs is cleared away.
+// with it (its lock file too). Files no reader of this version is known to
+// have left, an older one's page file without a lock among them, stay.
 TEST(PageFile, EachReaderHasItsOwnPageFile) {
   testing::TempDir runtime;
   ScopedEnvironment environment("XDG_RUNTIME_DIR", runtime.path().string());
-  std::string firstPath;
+  const std::string folder = runtime.file("zelvaran") + "/";
+  std::filesystem::create_directory(folder);
+  ::chmod(folder.c_str(), 0700);
+  const std::string others[] = {folder + "notes.html", folder + "mTemp-1-0000beef.html"};
+  for (const std::string& path : others) testing::writeBytes(path, "x");
   {
     PrivatePageFile first;
     PrivatePageFile second;
-    firstPath = first.path();
     EXPECT_NE(first.path(), second.path());
     EXPECT_EQ(modeOf(first.path()), 0600u);
     EXPECT_TRUE(std::filesystem::is_regular_file(second.path()));
   }
-  EXPECT_FALSE(std::filesystem::exists(firstPath));
+  EXPECT_EQ(namesIn(folder), (std::set<std::string>{"mTemp-1-0000beef.html", "notes.html"}));
+}
 
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ::waitpid(child, nullptr, 0);
-  const std::string folder = runtime.file("zelvaran") + "/";
-  const std::string orphan = folder + "mTemp-" + std::to_string(child) + "-0000beef.html";
-  const std::string living = folder + "mTemp-" + std::to_string(::getpid()) + "-0000cafe.html";
-  const std::string other = folder + "notes.html";
-  for (const std::string& path : {orphan, living, other}) testing::writeBytes(path, "x");
-  PrivatePageFile third;
-  EXPECT_FALSE(std::filesystem::exists(orphan));
-  EXPECT_TRUE(std::filesystem::exists(living));
-  EXPECT_TRUE(std::filesystem::exists(other));
+// A reader that is pid 1 of a pid namespace of its own (as in a container or
+// a sandbox), with a page file written through a temporary as writeFile does,
+// running until told to end, and then ending without removing anything.
+class ReaderInItsOwnPidNamespace {
+ public:
+  ReaderInItsOwnPidNamespace() {
+    if (::pipe2(report_, O_CLOEXEC) != 0 || ::pipe2(end_, O_CLOEXEC) != 0) {
+      refusal_ = "no pipe";
+      return;
+    }
+    middle_ = ::fork();
+    if (middle_ == 0) startInNewNamespace();
+    ::close(report_[1]);
+    ::close(end_[0]);
+    char c;
+    while (::read(report_[0], &c, 1) == 1 && c != '\n') refusal_ += c;
+    if (refusal_.starts_with("/")) pagePath_ = std::exchange(refusal_, {});
+  }
+  ~ReaderInItsOwnPidNamespace() { end(); }
+
+  // Empty when the reader runs.
+  const std::string& refusal() const { return refusal_; }
+  const std::string& pagePath() const { return pagePath_; }
+
+  void end() {
+    if (middle_ <= 0) return;
+    ::close(end_[1]);
+    ::waitpid(middle_, nullptr, 0);
+    middle_ = 0;
+  }
+
+ private:
+  // Only the reader keeps the pipes' ends it uses: the report ends when it
+  // dies untold, and its end when the test closes its own.
+  [[noreturn]] void startInNewNamespace() {
+    ::close(report_[0]);
+    ::close(end_[1]);
+    if (::unshare(CLONE_NEWPID) != 0) tell(std::string("unshare: ") + std::strerror(errno));
+    const pid_t reader = ::fork();
+    if (reader == 0) run();
+    ::close(report_[1]);
+    ::close(end_[0]);
+    ::waitpid(reader, nullptr, 0);
+    ::_exit(0);
+  }
+
+  [[noreturn]] void run() {
+    try {
+      // Never destroyed: the reader ends as a killed one would.
+      const auto* page = new PrivatePageFile;
+      writeFile(page->path(), "page");
+      testing::writeBytes(page->path() + ".0000beef.tmp", "cut");
+      tell(page->path());
+    } catch (const std::exception& failure) {
+      tell(failure.what());
+    }
+  }
+
+  [[noreturn]] void tell(const std::string& line) {
+    const std::string text = line + "\n";
+    if (::write(report_[1], text.data(), text.size()) < 0) ::_exit(1);
+    char c;
+    while (::read(end_[0], &c, 1) > 0) {
+    }
+    ::_exit(0);
+  }
+
+  int report_[2] = {-1, -1};
+  int end_[2] = {-1, -1};
+  pid_t middle_ = 0;
+  std::string refusal_;
+  std::string pagePath_;
+};
+
+// A reader in another pid namespace sees other process ids: the page files of
+// readers that run, here or there, stay whatever pid their names carry, and
+// those of one that ended without removing them go.
+TEST(PageFile, ARunningReadersPageStaysWhateverPidNamespaceItIsIn) {
+  testing::TempDir runtime;
+  ScopedEnvironment environment("XDG_RUNTIME_DIR", runtime.path().string());
+  const PrivatePageFile mine;
+  ReaderInItsOwnPidNamespace other;
+  if (other.refusal().starts_with("unshare"))
+    GTEST_SKIP() << "no pid namespace: " << other.refusal();
+  ASSERT_FALSE(other.pagePath().empty()) << other.refusal();
+  ASSERT_NE(other.pagePath().find("/mTemp-1-"), std::string::npos) << other.pagePath();
+  EXPECT_TRUE(std::filesystem::exists(mine.path())) << "removed from the other namespace";
+  {
+    const PrivatePageFile next;
+    EXPECT_EQ(testing::readBytes(other.pagePath()), "page");
+  }
+  other.end();
+  const PrivatePageFile after;
+  const std::string folder = runtime.file("zelvaran");
+  const auto nameOf = [](const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+  };
+  const auto lockOf = [&](const std::string& page) {
+    return nameOf(page.substr(0, page.size() - 5) + ".lock");
+  };
+  EXPECT_EQ(namesIn(folder), (std::set<std::string>{nameOf(mine.path()), lockOf(mine.path()),
+                                                    nameOf(after.path()), lockOf(after.path())}));
 }
 
 TEST(PageFile, RefusesUnsafeDirectories) {

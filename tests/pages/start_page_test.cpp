@@ -8,11 +8,14 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <set>
 
 #include "page_fixture.h"
 #include "pages/menu_page.h"
 #include "pages/page_template.h"
 #include "places/file_io.h"
+#include "places/locked_file.h"
 #include "text/reader_error.h"
 
 namespace zelvaran::testing {
@@ -283,6 +286,29 @@ TEST(FileIo, LinksFifosAndFoldersAreRefusedWithoutWaiting) {
     ++entries;
   }
   EXPECT_EQ(entries, cases.size() + 1);
+}
+
+// A writer killed part-way leaves its temporary file: the next write of the
+// same file removes it, but not one another writer still holds, nor anything
+// else beside it.
+TEST(FileIo, TemporariesOfKilledWritersGoAtTheNextWrite) {
+  TempDir dir;
+  const std::string file = dir.file("_M.html");
+  const std::string killed = file + ".0000beef.tmp";
+  const std::string others[] = {file + ".backup.tmp", dir.file("other.html.0000beef.tmp"),
+                                file + ".0000beef.tmp.orig"};
+  for (const std::string& path : others) writeBytes(path, "x");
+  writeBytes(killed, "cut");
+  const LockedFile writing = LockedFile::createUnique(file + ".", ".tmp", 0600, "test");
+
+  writeFile(file, "menu");
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    names.insert(entry.path().string());
+  }
+  std::set<std::string> expected(std::begin(others), std::end(others));
+  expected.insert({file, writing.path()});
+  EXPECT_EQ(names, expected);
 }
 
 // A file is as open as its folder: private in a private folder (the page

@@ -1,0 +1,21 @@
+#include "places/folder_names.h"
+
+#include <dirent.h>
+
+#include <string_view>
+
+namespace zelvaran {
+
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* directory = ::opendir(folder.c_str());
+  if (!directory) return names;
+  while (const dirent* entry = ::readdir(directory)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(directory);
+  return names;
+}
+
+}  // namespace zelvaran
