@@ -321,9 +321,7 @@ void MainWindow::focusSearch() {
   m_searchEdit->selectAll();
 }
 
-void MainWindow::closePageMenus() {
-  m_view->closePageMenus();
-}
+void MainWindow::closePageMenus() { m_view->closePageMenus(); }
 
 void MainWindow::exitReader() {
   // Where the page was scrolled to, for the next run to continue at.
