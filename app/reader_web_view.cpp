@@ -145,11 +145,7 @@ void ReaderWebView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
   resetPending_ = false;
   const QString path = localPathOf(info.url());
   if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && !path.isEmpty()) {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-      loaded_.path = QDir::cleanPath(file.fileName());
-      loaded_.bytes = file.readAll();
-    }
+    loaded_ = {path, identityOf(path)};
   }
   // Nobody has asked for a page yet (a page's own refresh, say, ends here).
   if (quiet_) return;
@@ -159,9 +155,15 @@ void ReaderWebView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
 bool ReaderWebView::canShowInPlace(const QUrl& url) const {
   if (loaded_.path.isEmpty() || url.hasFragment() || !containment_->isPageFile(url)) return false;
   if (localPathOf(url) != loaded_.path) return false;
-  // The file as it was loaded: activation writes it anew.
-  QFile file(loaded_.path);
-  return file.open(QIODevice::ReadOnly) && file.readAll() == loaded_.bytes;
+  // The file as it was loaded: activation may write it anew.
+  return loaded_.identity.inode != 0 && identityOf(loaded_.path) == loaded_.identity;
+}
+
+ReaderWebView::FileIdentity ReaderWebView::identityOf(const QString& path) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(path).constData(), &info) != 0) return {};
+  return {info.st_dev, info.st_ino, info.st_size,
+          qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
 }
 
 bool ReaderWebView::takeLinkInPlace(const QUrl& url) {

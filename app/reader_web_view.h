@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
@@ -86,10 +88,22 @@ class ReaderWebView : public QWebEngineView, public HtmlView {
   void preloadFinished();
 
  private:
+  // Which file a name leads to, and which writing of it: every writing of
+  // the page file is a new file renamed into place, and the same page
+  // again is not written at all (see writeFileUnlessSame).
+  struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    qint64 modifiedNs = -1;
+    bool operator==(const FileIdentity&) const = default;
+  };
+  static FileIdentity identityOf(const QString& path);
+
   // The page file as the last load showed it.
   struct LoadedFile {
     QString path;  // empty: no file on display
-    QByteArray bytes;
+    FileIdentity identity;
   };
 
   void loadUrl(const QUrl& url);

@@ -46,7 +46,9 @@ std::string buildStartPage(const ReaderPlaces& places, const std::string& indexP
 }
 
 void writeStartPage(const ReaderPlaces& places, const std::string& indexPath) {
-  writeFile(indexPath, buildStartPage(places, indexPath));
+  // The same page again (activation writes what the start wrote) stays the
+  // same file, which the view can go on showing without loading it again.
+  writeFileUnlessSame(indexPath, buildStartPage(places, indexPath));
 }
 
 }  // namespace zelvaran

@@ -120,6 +120,20 @@ void writeFile(const std::string& fileName, const std::string& content) {
 
 // Opened without following a link and without waiting (a FIFO would block
 // until a writer came); then it must prove to be a regular file.
+bool writeFileUnlessSame(const std::string& fileName, const std::string& content) {
+  struct stat info {};
+  if (::lstat(fileName.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+      static_cast<std::size_t>(info.st_size) == content.size()) {
+    try {
+      if (readFile(fileName) == content) return false;
+    } catch (const ReaderError&) {
+      // Unreadable: written anew below, which says what is wrong if anything.
+    }
+  }
+  writeFile(fileName, content);
+  return true;
+}
+
 std::string readFile(const std::string& fileName) {
   FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (file.get() < 0) {

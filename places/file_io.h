@@ -9,6 +9,12 @@ namespace zelvaran {
 // ReaderError naming the file.
 void writeFile(const std::string& fileName, const std::string& content);
 
+// writeFile, unless the file already holds exactly content: then it is left
+// as it is, the same file, and false returned. A reader of the file can so
+// tell by the file's identity (its inode, size and time) whether it was
+// written anew.
+bool writeFileUnlessSame(const std::string& fileName, const std::string& content);
+
 // The whole file's bytes. Failures throw ReaderError naming the file.
 std::string readFile(const std::string& fileName);
 

@@ -27,8 +27,9 @@ class HtmlView {
   // order, whose id equals elementId ignoring case. Returns false when there
   // is no such element (no error). Throws ReaderError kNoDocumentError when
   // there is no document, and kNoBodyError when it has no body. An
-  // asynchronous view may report those two errors later, through the
-  // application's error handler, and return true.
+  // asynchronous view, which learns the answer later, returns true: it
+  // reports those two errors through the application's error handler, and
+  // logs a missing element.
   virtual bool setInnerHtml(std::string_view elementId, const std::string& html) = 0;
 
   // Scrolls the document on display to its top left.

@@ -204,6 +204,25 @@ TEST(FileIo, WholeFileRoundTripAndFailures) {
   EXPECT_TRUE(fileExists(file));
 }
 
+// The same bytes again leave the file as it is, the same file; other bytes
+// make a new one, which a reader of the old one can tell by its identity.
+TEST(FileIo, TheSameBytesAgainLeaveTheSameFile) {
+  TempDir dir;
+  const std::string file = (dir.path() / "page.html").string();
+  const auto inode = [&] {
+    struct stat info {};
+    EXPECT_EQ(::stat(file.c_str(), &info), 0);
+    return info.st_ino;
+  };
+  EXPECT_TRUE(writeFileUnlessSame(file, "page one"));
+  const ino_t first = inode();
+  EXPECT_FALSE(writeFileUnlessSame(file, "page one"));
+  EXPECT_EQ(inode(), first);
+  EXPECT_TRUE(writeFileUnlessSame(file, "page two"));  // same size, other bytes
+  EXPECT_NE(inode(), first);
+  EXPECT_EQ(readFile(file), "page two");
+}
+
 // A link planted at the cache's name is not followed: its target stays as it
 // was and the build fails, naming the link.
 TEST_F(StartPage, ALinkAtTheCacheNameIsNotFollowed) {
