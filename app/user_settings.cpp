@@ -1,6 +1,7 @@
 #include "app/user_settings.h"
 
 #include <QStandardPaths>
+#include <iterator>
 
 #include "app/page_zoom.h"
 
@@ -11,11 +12,40 @@ constexpr char kZoomKey[] = "view/zoom";
 constexpr char kTextScaleKey[] = "view/textSize";
 constexpr char kArabicFaceKey[] = "view/arabicFace";
 constexpr char kWindowPlaceKey[] = "window/place";
+constexpr char kVersionKey[] = "settings/version";
+
+// The steps that bring a settings file of the version before each to it, in
+// order. A file without a version is of version 0, which wrote the keys of
+// version 1 with the same meanings. Raise the version, and add a step, only
+// when a key's meaning changes; a new key needs neither.
+struct SettingsMigration {
+  int toVersion;
+  void (*migrate)(QSettings& settings);
+};
+constexpr SettingsMigration kMigrations[] = {
+    {1, [](QSettings&) {}},
+};
+
+void upgrade(QSettings& settings) {
+  const int version = settings.value(QLatin1String(kVersionKey), 0).toInt();
+  // A newer reader's file: read what this one knows, change nothing.
+  if (version >= UserSettings::kVersion) return;
+  for (const SettingsMigration& step : kMigrations) {
+    if (step.toVersion > version) step.migrate(settings);
+  }
+  settings.setValue(QLatin1String(kVersionKey), UserSettings::kVersion);
+  settings.sync();
+}
 
 }  // namespace
 
 UserSettings::UserSettings(const QString& file)
-    : settings_(file.isEmpty() ? defaultFile() : file, QSettings::IniFormat) {}
+    : settings_(file.isEmpty() ? defaultFile() : file, QSettings::IniFormat) {
+  static_assert(std::size(kMigrations) == kVersion, "one step for each version");
+  upgrade(settings_);
+}
+
+int UserSettings::version() const { return settings_.value(QLatin1String(kVersionKey), 0).toInt(); }
 
 QString UserSettings::defaultFile() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +

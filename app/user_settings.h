@@ -17,6 +17,12 @@ class UserSettings {
 
   static QString defaultFile();
 
+  // The version of the settings' meanings this reader writes. A file of an
+  // older version is brought to it, step by step, when opened; one of a
+  // newer version is read as far as its keys are known and not rewritten.
+  static constexpr int kVersion = 1;
+  int version() const;
+
   double zoom() const;  // 1 when none is stored
   void setZoom(double factor);
   // The main window's place in window mode (QWidget::saveGeometry); empty

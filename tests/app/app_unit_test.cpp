@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <cmath>
 #include <set>
 
@@ -13,6 +15,7 @@
 #include "app/reader_scheme.h"
 #include "app/reader_web_view.h"
 #include "app/script_text.h"
+#include "app/user_settings.h"
 #include "pages/page_template.h"
 #include "splash/centring.h"
 #include "text/codec.h"
@@ -144,6 +147,34 @@ TEST(ServedPage, IsUtf8WithPrefetchOffAndThePolicyFirst) {
   // A document type not ended within the bytes read first counts as none.
   const QByteArray longType = "<!DOCTYPE " + QByteArray(kPageStartRead, 'x') + ">";
   EXPECT_EQ(servedPageHead(longType.left(kPageStartRead)).resumeAt, 0);
+}
+
+// A settings file of an older version is brought to this one keeping what it
+// holds; one of a newer reader is read, not rewritten; a new file starts at
+// this version.
+TEST(Settings, AreBroughtToThisVersionKeepingTheirValues) {
+  QTemporaryDir dir;
+  struct Case {
+    const char* name;
+    const char* content;
+    int version;
+  };
+  for (const Case& c : {
+           Case{"old", "[view]\nzoom=1.25\n", UserSettings::kVersion},
+           Case{"newer", "[settings]\nversion=99\n[view]\nzoom=1.25\n", 99},
+       }) {
+    const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".conf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.content);
+    file.close();
+    UserSettings settings(path);
+    EXPECT_EQ(settings.version(), c.version) << c.name;
+    EXPECT_DOUBLE_EQ(settings.zoom(), 1.25) << c.name;
+    EXPECT_EQ(UserSettings(path).version(), c.version) << c.name;
+  }
+  EXPECT_EQ(UserSettings(dir.filePath(QStringLiteral("new.conf"))).version(),
+            UserSettings::kVersion);
 }
 
 TEST(EngineSwitches, TheContainmentSwitchesComeLastOnce) {
