@@ -55,6 +55,17 @@ bool isElement(const GumboNode& node);
 // An element of the HTML namespace (not SVG or MathML) with this tag.
 bool isHtmlElement(const GumboNode& node, GumboTag tag);
 
+// The text a piece of the parse points at.
+std::string_view viewOf(const GumboStringPiece& piece);
+
+// The name in the text of a start tag ("<name …>") or an end tag ("</name …>"),
+// as written; empty when the text is not such a tag.
+std::string_view tagNameOf(std::string_view tag, bool endTag);
+
+// An element's name in lower case, as the parser knows it or, for an element
+// it does not know, as its start tag writes it.
+std::string elementName(const GumboNode& element);
+
 // What a tree walk does after entering an element.
 enum class WalkStep { Into, Over, Stop };
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "catalog/group_tree.h"
-#include "pages/html_fragment.h"
+#include "pages/allowed_markup.h"
 #include "pages/html_text.h"
 #include "pages/page_template.h"
 
@@ -33,7 +33,7 @@ class MenuListWriter : public GroupTreeVisitor {
     tree_ += "\" href=\"[[:index_path:]]?id=";
     tree_ += group.idText;
     tree_ += "\"><span class=\"hidden\">";
-    appendBalancedFragment(tree_, group.name);
+    appendAllowedFragment(tree_, group.name, MarkupPlace::MenuEntry);
     tree_ += "</span></a>";
     if (hasChildren && level < kMenuDepth) tree_ += "<ul>";
   }
