@@ -83,6 +83,19 @@ std::string_view tagNameOf(std::string_view tag, bool endTag) {
   return tag.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
 }
 
+const char* sourceEnd(const GumboNode& node) {
+  const GumboNode* last = &node;
+  while (isElement(*last)) {
+    const GumboElement& e = last->v.element;
+    if (e.original_end_tag.length > 0) return e.original_end_tag.data + e.original_end_tag.length;
+    if (e.children.length == 0) {
+      return e.original_tag.length > 0 ? e.original_tag.data + e.original_tag.length : nullptr;
+    }
+    last = static_cast<const GumboNode*>(e.children.data[e.children.length - 1]);
+  }
+  return last->v.text.original_text.data + last->v.text.original_text.length;
+}
+
 std::string elementName(const GumboNode& element) {
   const GumboElement& e = element.v.element;
   if (e.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(e.tag);

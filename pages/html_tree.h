@@ -62,6 +62,11 @@ std::string_view viewOf(const GumboStringPiece& piece);
 // as written; empty when the text is not such a tag.
 std::string_view tagNameOf(std::string_view tag, bool endTag);
 
+// Where the source of a node ends: its end tag, else the end of its last
+// descendant, else its start tag. Null for an element the parser made
+// without a tag of the source.
+const char* sourceEnd(const GumboNode& node);
+
 // An element's name in lower case, as the parser knows it or, for an element
 // it does not know, as its start tag writes it.
 std::string elementName(const GumboNode& element);

@@ -67,18 +67,6 @@ std::optional<std::string> groupOfLink(std::string_view href) {
   return std::string(id);
 }
 
-// Where the source of a node ends: its end tag, else the end of its last
-// descendant, else its start tag.
-const char* sourceEnd(const GumboNode* node) {
-  while (isElement(*node)) {
-    const GumboElement& e = node->v.element;
-    if (e.original_end_tag.length > 0) return e.original_end_tag.data + e.original_end_tag.length;
-    if (e.children.length == 0) return e.original_tag.data + e.original_tag.length;
-    node = static_cast<const GumboNode*>(e.children.data[e.children.length - 1]);
-  }
-  return node->v.text.original_text.data + node->v.text.original_text.length;
-}
-
 // The source between an element's start tag and its end (its inner HTML as
 // written).
 std::string_view innerSource(const GumboNode& element, std::string_view source) {
@@ -89,7 +77,7 @@ std::string_view innerSource(const GumboNode& element, std::string_view source) 
       e.original_end_tag.length > 0 ? e.original_end_tag.data
       : e.children.length == 0
           ? begin
-          : sourceEnd(static_cast<const GumboNode*>(e.children.data[e.children.length - 1]));
+          : sourceEnd(*static_cast<const GumboNode*>(e.children.data[e.children.length - 1]));
   const char* const sourceBegin = source.data();
   const char* const sourceEndAt = source.data() + source.size();
   if (!end || begin < sourceBegin || end > sourceEndAt || end < begin) return {};
