@@ -8,6 +8,7 @@
 #include "pages/breadcrumb.h"
 #include "pages/html_text.h"
 #include "pages/list_header.h"
+#include "pages/plain_text.h"
 #include "text/integer_text.h"
 #include "text/reader_error.h"
 
@@ -275,7 +276,7 @@ class RowWriter {
       content_ += "?hit="sv;
       content_ += std::to_string(prayer.id);
       content_ += "\" title=\""sv;
-      content_ += attributeText(texts.flattened);
+      content_ += escapeHtml(plainTextOf(texts.flattened));
       content_ += "\">"sv;
       content_ += std::to_string(number_);
       content_ += " - "sv;

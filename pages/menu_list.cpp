@@ -3,6 +3,7 @@
 #include "pages/allowed_markup.h"
 #include "pages/html_text.h"
 #include "pages/page_template.h"
+#include "pages/plain_text.h"
 
 namespace zelvaran {
 namespace {
@@ -20,7 +21,7 @@ void MenuListWriter::enterGroup(std::string_view idText, std::string_view name, 
   // The entry's own list item and link stand around the name.
   const std::string shown = allowedFragment(name, MarkupPlace::MenuEntry);
   list_ += "\n<li><a title=\"";
-  list_ += attributeText(shown);
+  list_ += escapeHtml(plainTextOf(shown));
   list_ += "\" href=\"[[:index_path:]]?id=";
   list_ += idText;
   list_ += "\"><span class=\"hidden\">";
