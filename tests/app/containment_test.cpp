@@ -308,7 +308,47 @@ const Attack kAttacks[] = {
 
 void PrintTo(const Attack& attack, std::ostream* out) { *out << attack.name; }
 
-class AttackWindowTest : public ReaderFixture, public ::testing::WithParamInterface<Attack> {};
+class AttackWindowTest : public ReaderFixture, public ::testing::WithParamInterface<Attack> {
+ protected:
+  // Writes html into the page's content as if the page had held it, scripts
+  // and all (a fragment made from text runs its scripts when inserted).
+  void writeIntoThePage(const QString& html) {
+    js(u("document.getElementById('page_content').appendChild("
+         "document.createRange().createContextualFragment(") +
+       window_test::quoted(html) + u("))"));
+  }
+
+  void expectNothingReached(const Attack& attack) {
+    EXPECT_TRUE(listeners_.arrivals.empty())
+        << listeners_.arrivals.size()
+        << " arrived, first: " << listeners_.arrivals.front().toStdString();
+    // No script of the catalogue ran, and nothing it could have read shows.
+    EXPECT_EQ(view().title(), kTitle);
+    const QString seen = js(u("(function(){var t=document.title+document.documentElement.innerText;"
+                              "for(var i=0;i<frames.length;i++){try{t+=frames[i].document."
+                              "documentElement.innerText}catch(e){}}return t})()"))
+                             .toString();
+    EXPECT_FALSE(seen.contains(kSecret)) << "the page shows the secret";
+    EXPECT_EQ(js(u("[].filter.call(document.querySelectorAll('img.zv-outside'),"
+                   "function(i){return i.naturalWidth>0}).length"))
+                  .toInt(),
+              0)
+        << "a picture from outside the folders shows";
+    // The view never left the page file.
+    for (const QUrl& url : shownUrls_) {
+      EXPECT_EQ(localPathOf(url), pageFile()) << url.toString().toStdString();
+    }
+    EXPECT_EQ(localPathOf(view().url()), pageFile());
+    // Without a click nothing loaded the page again.
+    if (!attack.click) {
+      EXPECT_EQ(renders_, 1);
+    }
+    // Web links go to the desktop's browser, nothing else does.
+    std::vector<QString> expected;
+    if (attack.opensOutside) expected.push_back(resolve(u(attack.opensOutside)));
+    EXPECT_EQ(openedOutside_, expected);
+  }
+};
 
 TEST_P(AttackWindowTest, ReachesNothingBeyondThePage) {
   const Attack& attack = GetParam();
@@ -321,35 +361,24 @@ TEST_P(AttackWindowTest, ReachesNothingBeyondThePage) {
     click(u(attack.click));
   }
   pause(kSettleMs);
+  expectNothingReached(attack);
+}
 
-  EXPECT_TRUE(listeners_.arrivals.empty())
-      << listeners_.arrivals.size()
-      << " arrived, first: " << listeners_.arrivals.front().toStdString();
-  // No script of the catalogue ran, and nothing it could have read shows.
-  EXPECT_EQ(view().title(), kTitle);
-  const QString seen = js(u("(function(){var t=document.title+document.documentElement.innerText;"
-                            "for(var i=0;i<frames.length;i++){try{t+=frames[i].document."
-                            "documentElement.innerText}catch(e){}}return t})()"))
-                           .toString();
-  EXPECT_FALSE(seen.contains(kSecret)) << "the page shows the secret";
-  EXPECT_EQ(js(u("[].filter.call(document.querySelectorAll('img.zv-outside'),"
-                 "function(i){return i.naturalWidth>0}).length"))
-                .toInt(),
-            0)
-      << "a picture from outside the folders shows";
-  // The view never left the page file.
-  for (const QUrl& url : shownUrls_) {
-    EXPECT_EQ(localPathOf(url), pageFile()) << url.toString().toStdString();
+// The same attacks written straight into the page, as if the allow-list had
+// let everything through: the page's policy, the request filter and the
+// navigation filter hold on their own.
+TEST_P(AttackWindowTest, ReachesNothingBeyondThePageWithoutTheAllowList) {
+  const Attack& attack = GetParam();
+  makeDataFolder(u("plain"));
+  start();
+  writeIntoThePage(resolve(u(attack.prayer)) +
+                   (attack.groupName ? resolve(u(attack.groupName)) : QString()));
+  pause(kSettleMs / 3);
+  if (attack.click) {
+    click(u(attack.click));
   }
-  EXPECT_EQ(localPathOf(view().url()), pageFile());
-  // Without a click nothing loaded the page again.
-  if (!attack.click) {
-    EXPECT_EQ(renders_, 1);
-  }
-  // Web links go to the desktop's browser, nothing else does.
-  std::vector<QString> expected;
-  if (attack.opensOutside) expected.push_back(resolve(u(attack.opensOutside)));
-  EXPECT_EQ(openedOutside_, expected);
+  pause(kSettleMs);
+  expectNothingReached(attack);
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, AttackWindowTest, ::testing::ValuesIn(kAttacks),
