@@ -69,6 +69,16 @@ bool isHtmlElement(const GumboNode& node, GumboTag tag) {
          node.v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
 }
 
+std::vector<const GumboNode*> childElements(const GumboNode& parent) {
+  std::vector<const GumboNode*> elements;
+  const GumboVector& children = parent.v.element.children;
+  for (unsigned int i = 0; i < children.length; ++i) {
+    const auto* child = static_cast<const GumboNode*>(children.data[i]);
+    if (isElement(*child)) elements.push_back(child);
+  }
+  return elements;
+}
+
 std::string_view viewOf(const GumboStringPiece& piece) {
   return piece.length == 0 ? std::string_view() : std::string_view(piece.data, piece.length);
 }

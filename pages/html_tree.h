@@ -55,6 +55,9 @@ bool isElement(const GumboNode& node);
 // An element of the HTML namespace (not SVG or MathML) with this tag.
 bool isHtmlElement(const GumboNode& node, GumboTag tag);
 
+// The elements among a node's children, in order.
+std::vector<const GumboNode*> childElements(const GumboNode& parent);
+
 // The text a piece of the parse points at.
 std::string_view viewOf(const GumboStringPiece& piece);
 

@@ -36,16 +36,6 @@ class MenuListFinder {
   const GumboNode* found = nullptr;
 };
 
-std::vector<const GumboNode*> childElements(const GumboNode& parent) {
-  std::vector<const GumboNode*> elements;
-  const GumboVector& children = parent.v.element.children;
-  for (unsigned int i = 0; i < children.length; ++i) {
-    const auto* child = static_cast<const GumboNode*>(children.data[i]);
-    if (isElement(*child)) elements.push_back(child);
-  }
-  return elements;
-}
-
 const GumboNode* firstChildElement(const GumboNode& parent, GumboTag tag) {
   for (const GumboNode* child : childElements(parent)) {
     if (isHtmlElement(*child, tag)) return child;

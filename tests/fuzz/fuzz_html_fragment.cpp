@@ -26,16 +26,6 @@ namespace {
 
 using fuzz::check;
 
-std::vector<const GumboNode*> childElements(const GumboNode& parent) {
-  std::vector<const GumboNode*> elements;
-  const GumboVector& children = parent.v.element.children;
-  for (unsigned int i = 0; i < children.length; ++i) {
-    const auto* child = static_cast<const GumboNode*>(children.data[i]);
-    if (isElement(*child)) elements.push_back(child);
-  }
-  return elements;
-}
-
 std::string textOf(const GumboNode& node) {
   if (!isElement(node)) return node.type == GUMBO_NODE_COMMENT ? "" : node.v.text.text;
   std::string text;
