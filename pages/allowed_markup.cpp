@@ -39,8 +39,9 @@ std::string_view strayInStartTag(const GumboElement& element) {
   for (unsigned int i = 0; i < element.attributes.length; ++i) {
     const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
     const std::string_view name = viewOf(attribute->original_name);
+    if (name.empty()) return tag.substr(at);
     const std::size_t nameAt = name.data() - tag.data();
-    if (name.empty() || nameAt < at || nameAt >= tag.size()) return tag.substr(at);
+    if (nameAt < at || nameAt >= tag.size()) return tag.substr(at);
     if (const std::string_view stray = strayBefore(nameAt, nameBlanks); !stray.empty()) {
       return stray;
     }
@@ -72,6 +73,11 @@ class AllowListWriter {
       : out_(out), source_(source), place_(place), removals_(removals) {}
 
   WalkStep enter(const GumboNode& element) {
+    // An element the parser made (a table's body, say) has no tags to write.
+    if (element.v.element.original_tag.length == 0) {
+      kept_.push_back(false);
+      return WalkStep::Into;
+    }
     const std::string name = elementName(element);
     // SVG and MathML draw by rules of their own, and may hold HTML again.
     const ElementFate fate = element.v.element.tag_namespace == GUMBO_NAMESPACE_HTML
