@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
 #include "catalog/catalog.h"
 #include "pages/allowed_markup.h"
