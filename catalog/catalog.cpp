@@ -40,6 +40,7 @@ Catalog::Questions::Questions(const CatalogSettings& s) {
   childGroups = groups + s.fatherIdField + " = ?1 order by " + s.groupOrder;
   // rowid is the order of the file; without it the parent index would decide.
   childGroupsInFileOrder = groups + s.fatherIdField + " = ?1 order by rowid";
+  allGroups = "Select " + groupColumns(s) + " from " + s.groupTable + " order by rowid";
   group = groups + s.groupIdField + " = ?1 order by rowid";
   footnote = "Select " + s.footnoteField + " from " + s.groupTable + " Where " + s.groupIdField +
              " = ?1 order by rowid limit 1";
@@ -109,6 +110,10 @@ std::vector<GroupRow> Catalog::childGroups(int parentId) {
 
 std::vector<GroupRow> Catalog::childGroupsInFileOrder(int parentId) {
   return readGroups(questions_.childGroupsInFileOrder, parentId);
+}
+
+std::vector<GroupRow> Catalog::allGroups() {
+  return readGroups(questions_.allGroups, std::nullopt);
 }
 
 std::optional<GroupRow> Catalog::group(int id) {

@@ -95,6 +95,8 @@ class Catalog {
   std::vector<GroupRow> childGroups(int parentId);
   // The children of a group in the order the file holds them.
   std::vector<GroupRow> childGroupsInFileOrder(int parentId);
+  // Every group, in the order the file holds them.
+  std::vector<GroupRow> allGroups();
   // The group with that id (the first, should the file repeat it).
   std::optional<GroupRow> group(int id);
   // The footnote of a group; "" when it has none or there is no such group.
@@ -124,7 +126,7 @@ class Catalog {
   // names; values are bound to their parameters, never written into them.
   struct Questions {
     explicit Questions(const CatalogSettings& settings);
-    std::string topLevelGroups, childGroups, childGroupsInFileOrder, group, footnote;
+    std::string topLevelGroups, childGroups, childGroupsInFileOrder, allGroups, group, footnote;
     std::string prayerCountOfGroup, prayerCountsByGroup, prayersOfGroup;
     std::string prayerCount, prayer, positionInGroup, prayersAfter, prayerAt;
   };

@@ -1,7 +1,7 @@
 #include "pages/breadcrumb.h"
 
 #include "catalog/group_tree.h"
-#include "pages/html_fragment.h"
+#include "pages/allowed_markup.h"
 #include "pages/page_address.h"
 
 namespace zelvaran {
@@ -15,7 +15,7 @@ Breadcrumb buildBreadcrumb(Catalog& catalog, const std::string& indexPath,
   for (auto group = line.rbegin(); group != line.rend(); ++group) {
     if (!links.empty()) links += separator;
     links += "<a class=\"abcd\" href=\"" + indexPath + "?id=" + group->idText + "\">";
-    appendBalancedFragment(links, group->name);
+    appendAllowedFragment(links, group->name, MarkupPlace::Link);
     links += "</a>";
   }
   if (!line.empty()) breadcrumb.title = line.front().name;

@@ -4,10 +4,11 @@
 #include <limits>
 #include <optional>
 
+#include "pages/allowed_markup.h"
 #include "pages/breadcrumb.h"
-#include "pages/html_fragment.h"
 #include "pages/html_text.h"
 #include "pages/list_header.h"
+#include "pages/plain_text.h"
 #include "text/integer_text.h"
 #include "text/reader_error.h"
 
@@ -126,7 +127,7 @@ void appendFrame(std::string& content, const std::string& header, const std::str
     content +=
         "<tr><td colspan=\"3\" width=\"100%\" height=\"100%\" style=\"padding:10px\" "
         "class=\"thisTitle\">"sv;
-    appendBalancedFragment(content, title);
+    appendAllowedFragment(content, title);
     content += "</td></tr>"sv;
   }
   content +=
@@ -152,7 +153,7 @@ void appendFootnote(std::string& content, Catalog& catalog, int groupId) {
   content +=
       "<tr><td style=\"padding:10,10,10,10;border-top:dotted 1px Maroon;\" colspan=\"3\" "
       "class=\"feuilleton\">"sv;
-  appendBalancedFragment(content, replaceAll(catalog.footnote(groupId), "\n", "<br>"));
+  appendAllowedFragment(content, replaceAll(catalog.footnote(groupId), "\n", "<br>"));
   content += "</td></tr></td></tr></table></td></tr>"sv;
 }
 
@@ -174,14 +175,15 @@ void appendSubGroups(std::string& content, Catalog& catalog, int groupId,
     content += "?id="sv;
     content += child.idText;
     content += "\">"sv;
-    appendBalancedFragment(content, child.name);
+    appendAllowedFragment(content, child.name, MarkupPlace::Link);
     content += "</a></td>"sv;
   }
   content += "    </tr>  </table></td></tr>"sv;
 }
 
-// 6. Rows. Catalogue text goes in balanced (see html_fragment.h), so that no
-// text can close its cell and take the rows after it along.
+// 6. Rows. Catalogue text goes in balanced and through the allow-list (see
+// allowed_markup.h), so that no text can close its cell and take the rows
+// after it along, or bring anything that is not shown as text.
 class RowWriter {
  public:
   RowWriter(std::string& content, const ContentRequest& request, const PageShape& shape,
@@ -244,8 +246,9 @@ class RowWriter {
     return texts;
   }
 
-  void appendCell(std::string_view html, std::string_view close) {
-    appendBalancedFragment(content_, html);
+  void appendCell(std::string_view html, std::string_view close,
+                  MarkupPlace place = MarkupPlace::Cell) {
+    appendAllowedFragment(content_, html, place);
     content_ += close;
   }
 
@@ -273,11 +276,11 @@ class RowWriter {
       content_ += "?hit="sv;
       content_ += std::to_string(prayer.id);
       content_ += "\" title=\""sv;
-      content_ += attributeText(texts.flattened);
+      content_ += escapeHtml(plainTextOf(texts.flattened));
       content_ += "\">"sv;
       content_ += std::to_string(number_);
       content_ += " - "sv;
-      appendCell(texts.text(), "</a></td></tr>");
+      appendCell(texts.text(), "</a></td></tr>", MarkupPlace::Link);
     } else if (texts.translation().empty()) {
       appendRowOpen(texts.isHit, mark);
       content_ +=

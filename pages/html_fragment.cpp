@@ -2,21 +2,15 @@
 
 #include <algorithm>
 
-#include "text/ascii_text.h"
 #include "pages/html_text.h"
 #include "pages/html_tree.h"
+#include "text/ascii_text.h"
 
 namespace zelvaran {
 namespace {
 
 constexpr std::string_view kLineBreak = "<br>";
 constexpr std::size_t npos = std::string_view::npos;
-
-std::string_view viewOf(const GumboStringPiece& piece) {
-  return piece.length == 0 ? std::string_view() : std::string_view(piece.data, piece.length);
-}
-
-bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Elements whose content the parser reads as raw text, up to their end tag.
 bool holdsRawText(const GumboNode& element) {
@@ -81,18 +75,6 @@ bool dropsLeadingNewline(const GumboNode& element) {
 std::size_t newlineLength(std::string_view text) {
   if (text.starts_with("\r\n")) return 2;
   return !text.empty() && (text[0] == '\n' || text[0] == '\r') ? 1 : 0;
-}
-
-// The name in the text of a start tag ("<name …>") or an end tag ("</name …>");
-// empty when the text is not such a tag.
-std::string_view tagNameOf(std::string_view tag, bool endTag) {
-  const std::size_t begin = endTag ? 2 : 1;
-  if (tag.size() <= begin || tag[0] != '<' || (endTag && tag[1] != '/') ||
-      !isAsciiLetter(tag[begin])) {
-    return {};
-  }
-  const std::size_t end = tag.find_first_of(" \t\n\f\r/>", begin);
-  return tag.substr(begin, end == npos ? npos : end - begin);
 }
 
 // The element's name as its start tag has it, else as the parser knows it.
@@ -348,18 +330,26 @@ std::string balancedFragment(std::string_view html) {
   return out;
 }
 
-void appendBalancedFragment(std::string& out, std::string_view html) {
+FragmentForm appendBalancedFragment(std::string& out, std::string_view html) {
   if (isPlainBalancedText(html)) {
     out += html;
-  } else if (tagsBesidesLineBreaks(html) > kMostTagsParsed) {
-    out += asPlainText(html);
-  } else if (isBalancedFragment(html)) {
-    out += html;
-  } else {
-    const std::string written = rewritten(html);
-    const bool fits = tagsBesidesLineBreaks(written) <= kMostTagsParsed;
-    out += fits && isBalancedFragment(written) ? written : asPlainText(html);
+    return FragmentForm::AsWritten;
   }
+  if (tagsBesidesLineBreaks(html) > kMostTagsParsed) {
+    out += asPlainText(html);
+    return FragmentForm::AsText;
+  }
+  if (isBalancedFragment(html)) {
+    out += html;
+    return FragmentForm::AsWritten;
+  }
+  const std::string written = rewritten(html);
+  if (tagsBesidesLineBreaks(written) <= kMostTagsParsed && isBalancedFragment(written)) {
+    out += written;
+    return FragmentForm::Rewritten;
+  }
+  out += asPlainText(html);
+  return FragmentForm::AsText;
 }
 
 }  // namespace zelvaran

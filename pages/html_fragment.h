@@ -47,8 +47,12 @@ bool isBalancedFragment(std::string_view html);
 // it again changes nothing.
 std::string balancedFragment(std::string_view html);
 
+// How a text went into a page: as it is written, written back from its tree,
+// or escaped whole and shown as plain text.
+enum class FragmentForm { AsWritten, Rewritten, AsText };
+
 // Appends balancedFragment(html) to out, without a copy for balanced text.
-void appendBalancedFragment(std::string& out, std::string_view html);
+FragmentForm appendBalancedFragment(std::string& out, std::string_view html);
 
 inline constexpr std::size_t kMostTagsParsed = 4096;
 

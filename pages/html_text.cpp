@@ -38,26 +38,6 @@ std::string replaceAllIgnoringCase(std::string_view text, std::string_view from,
   });
 }
 
-std::string attributeText(std::string_view html) {
-  std::string out;
-  out.reserve(html.size());
-  bool inTag = false;
-  for (char c : html) {
-    if (inTag) {
-      inTag = c != '>';
-    } else if (c == '<') {
-      inTag = true;
-    } else if (c == '"') {
-      out += "&quot;";
-    } else if (c == '>') {
-      out += "&gt;";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 std::string escapeHtml(std::string_view text) {
   std::string out;
   out.reserve(text.size());

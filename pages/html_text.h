@@ -13,10 +13,6 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
 std::string replaceAllIgnoringCase(std::string_view text, std::string_view from,
                                    std::string_view to);
 
-// The text of catalogue HTML for a quoted attribute value (a hint): tags
-// dropped, quotes and angle brackets escaped, entities kept.
-std::string attributeText(std::string_view html);
-
 // Text made safe for element content and quoted attribute values.
 std::string escapeHtml(std::string_view text);
 

@@ -1,5 +1,7 @@
 #include "pages/html_tree.h"
 
+#include "text/ascii_text.h"
+
 namespace zelvaran {
 namespace {
 
@@ -65,6 +67,49 @@ bool isElement(const GumboNode& node) {
 bool isHtmlElement(const GumboNode& node, GumboTag tag) {
   return isElement(node) && node.v.element.tag == tag &&
          node.v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
+}
+
+std::vector<const GumboNode*> childElements(const GumboNode& parent) {
+  std::vector<const GumboNode*> elements;
+  const GumboVector& children = parent.v.element.children;
+  for (unsigned int i = 0; i < children.length; ++i) {
+    const auto* child = static_cast<const GumboNode*>(children.data[i]);
+    if (isElement(*child)) elements.push_back(child);
+  }
+  return elements;
+}
+
+std::string_view viewOf(const GumboStringPiece& piece) {
+  return piece.length == 0 ? std::string_view() : std::string_view(piece.data, piece.length);
+}
+
+std::string_view tagNameOf(std::string_view tag, bool endTag) {
+  const std::size_t begin = endTag ? 2 : 1;
+  if (tag.size() <= begin || tag[0] != '<' || (endTag && tag[1] != '/') ||
+      !isAsciiLetter(tag[begin])) {
+    return {};
+  }
+  const std::size_t end = tag.find_first_of(" \t\n\f\r/>", begin);
+  return tag.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
+}
+
+const char* sourceEnd(const GumboNode& node) {
+  const GumboNode* last = &node;
+  while (isElement(*last)) {
+    const GumboElement& e = last->v.element;
+    if (e.original_end_tag.length > 0) return e.original_end_tag.data + e.original_end_tag.length;
+    if (e.children.length == 0) {
+      return e.original_tag.length > 0 ? e.original_tag.data + e.original_tag.length : nullptr;
+    }
+    last = static_cast<const GumboNode*>(e.children.data[e.children.length - 1]);
+  }
+  return last->v.text.original_text.data + last->v.text.original_text.length;
+}
+
+std::string elementName(const GumboNode& element) {
+  const GumboElement& e = element.v.element;
+  if (e.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(e.tag);
+  return toAsciiLower(tagNameOf(viewOf(e.original_tag), false));
 }
 
 }  // namespace zelvaran

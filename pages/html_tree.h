@@ -55,6 +55,25 @@ bool isElement(const GumboNode& node);
 // An element of the HTML namespace (not SVG or MathML) with this tag.
 bool isHtmlElement(const GumboNode& node, GumboTag tag);
 
+// The elements among a node's children, in order.
+std::vector<const GumboNode*> childElements(const GumboNode& parent);
+
+// The text a piece of the parse points at.
+std::string_view viewOf(const GumboStringPiece& piece);
+
+// The name in the text of a start tag ("<name …>") or an end tag ("</name …>"),
+// as written; empty when the text is not such a tag.
+std::string_view tagNameOf(std::string_view tag, bool endTag);
+
+// Where the source of a node ends: its end tag, else the end of its last
+// descendant, else its start tag. Null for an element the parser made
+// without a tag of the source.
+const char* sourceEnd(const GumboNode& node);
+
+// An element's name in lower case, as the parser knows it or, for an element
+// it does not know, as its start tag writes it.
+std::string elementName(const GumboNode& element);
+
 // What a tree walk does after entering an element.
 enum class WalkStep { Into, Over, Stop };
 

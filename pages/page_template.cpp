@@ -25,12 +25,6 @@ std::string_view contentSecurityPolicyLine() {
   return line;
 }
 
-std::string_view filePagePolicyLine() {
-  return "\t<META HTTP-EQUIV=\"Content-Security-Policy\" CONTENT=\"default-src 'none'; script-src "
-         "file:; style-src file: 'unsafe-inline'; img-src file: data:; worker-src 'none'; "
-         "form-action 'none'; base-uri 'none'\">";
-}
-
 const std::string& templateHead() {
   static const std::string text(reinterpret_cast<const char*>(kHead), sizeof kHead);
   return text;

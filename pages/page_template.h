@@ -24,8 +24,4 @@ constexpr std::string_view kContentSecurityPolicy =
 // carries kContentSecurityPolicy.
 std::string_view contentSecurityPolicyLine();
 
-// The policy line that pages carried while they were shown as files; a menu
-// cache written then still holds it.
-std::string_view filePagePolicyLine();
-
 }  // namespace zelvaran

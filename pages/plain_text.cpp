@@ -1,6 +1,8 @@
 #include "pages/plain_text.h"
 
+#include "pages/allowed_markup.h"
 #include "pages/html_tree.h"
+#include "text/codec.h"
 
 namespace zelvaran {
 namespace {
@@ -25,6 +27,36 @@ bool endsLine(const GumboNode& element) {
     default:
       return false;
   }
+}
+
+// Characters that show nothing of their own but could change what the text
+// says where it is pasted: the bidirectional embeddings, overrides and
+// isolates, and the C0 and C1 controls. The zero-width non-joiner and joiner
+// and the direction marks stay, being part of the words. HTML's white space
+// is kept for the parse, or made what the page shows: a line feed stays, a
+// tab or form feed is a space, a carriage return goes.
+enum class WhiteSpace { ForTheParse, AsShown };
+
+bool isControl(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069);
+}
+
+std::string withoutControls(std::string_view text, WhiteSpace whiteSpace) {
+  std::string kept;
+  kept.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const char32_t c = codec::nextCodePoint(text, at);
+    const bool space = c == '\t' || c == '\n' || c == '\f' || c == '\r';
+    if (space && whiteSpace == WhiteSpace::ForTheParse) {
+      kept += static_cast<char>(c);
+    } else if (c == '\t' || c == '\f') {
+      kept += ' ';
+    } else if (c == '\n' || !isControl(c)) {
+      codec::appendUtf8(c, kept);
+    }
+  }
+  return kept;
 }
 
 class TextCollector {
@@ -57,10 +89,12 @@ class TextCollector {
     return true;
   }
   std::string finish() {
-    const std::string_view blanks = " \t\r\n";
-    const std::size_t first = text_.find_first_not_of(blanks);
+    // References may stand for controls too.
+    const std::string text = withoutControls(text_, WhiteSpace::AsShown);
+    const std::string_view blanks = " \n";
+    const std::size_t first = text.find_first_not_of(blanks);
     if (first == std::string::npos) return {};
-    return text_.substr(first, text_.find_last_not_of(blanks) - first + 1);
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
   }
 
  private:
@@ -73,7 +107,10 @@ class TextCollector {
 }  // namespace
 
 std::string plainTextOf(std::string_view html) {
-  const HtmlTree tree = HtmlTree::ofFragment(html, GUMBO_TAG_DIV);
+  // What the page shows, so no more and no less. The parser would read a
+  // control character written in the text as U+FFFD: it goes first.
+  const std::string shown = allowedFragment(withoutControls(html, WhiteSpace::ForTheParse));
+  const HtmlTree tree = HtmlTree::ofFragment(shown, GUMBO_TAG_TD);
   TextCollector collector;
   walkHtmlTree(tree.root(), collector);
   return collector.finish();

@@ -7,14 +7,15 @@
 
 namespace zelvaran {
 
-// Builds the menu page and stores it at menuCacheFile when no file is there. An existing cache is
-// used as it is, whatever it holds; a build that fails leaves no cache behind.
+// Builds the menu page and stores it at menuCacheFile when no file is there.
+// An existing cache is kept (the start page takes only its entries); a build
+// that fails leaves no cache behind.
 void ensureMenuCache(Catalog& catalog, const std::string& menuCacheFile);
 
 // The start page: the cached menu page (read as windows-1256 when it is not
-// UTF-8, as older versions wrote it) with "[[:app_dir:]]" turned into the
-// data folder, "[[:index_path:]]" into the page file, and every backslash into
-// a slash.
+// UTF-8, as older versions wrote it) written anew from its entries (see
+// menu_cache.h), with "[[:app_dir:]]" turned into the data folder and
+// "[[:index_path:]]" into the page file.
 std::string buildStartPage(const ReaderPlaces& places, const std::string& indexPath);
 
 // buildStartPage, written to the page file indexPath.

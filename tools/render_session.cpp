@@ -96,20 +96,21 @@ Json parseValue(std::string_view input, std::size_t offset, std::size_t end) {
 
 }  // namespace
 
+std::unique_ptr<Catalog> openReaderCatalogue(const ReaderPlaces& places) {
+  return openCatalogueThroughCache(places.catalogFile, CatalogSettings{},
+                                   jetReaderProgram(executableDirectory()));
+}
+
 struct RenderSession::Parts {
   Parts(const ReaderPlaces& places, const std::string& pageFile,
         const std::optional<std::string>& readingStore)
-      : catalog(openCatalog(places)), reader(pageFile, places, *catalog, view, timer, messageBox) {
+      : catalog(openReaderCatalogue(places)),
+        reader(pageFile, places, *catalog, view, timer, messageBox) {
     view.setPageLoadedHandler([this] { reader.onPageLoaded(); });
     if (readingStore) {
       reader.setReadingKeeper(std::make_unique<ReadingKeeper>(*catalog, places.catalogFile,
                                                               openReadingStore(*readingStore)));
     }
-  }
-
-  static std::unique_ptr<Catalog> openCatalog(const ReaderPlaces& places) {
-    return openCatalogueThroughCache(places.catalogFile, CatalogSettings{},
-                                     jetReaderProgram(executableDirectory()));
   }
 
   std::unique_ptr<Catalog> catalog;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/catalog.h"
 #include "places/reader_places.h"
 
 namespace zelvaran {
@@ -63,6 +64,10 @@ class RenderSession {
   std::unique_ptr<Parts> parts_;
   bool failed_ = false;
 };
+
+// The catalogue of places, opened as the reader opens it (through the
+// catalogue cache, Jet files by the reading program beside this one).
+std::unique_ptr<Catalog> openReaderCatalogue(const ReaderPlaces& places);
 
 // A message as report text: bytes that are not UTF-8 (a file name may hold
 // any) read as U+FFFD.

@@ -207,6 +207,10 @@ class ReaderFixture : public ::testing::Test {
   QVariant js(const QString& script) { return window_test::runScript(view(), script); }
   QPoint centreOf(const QString& selector) { return window_test::centreOf(view(), selector); }
 
+  bool exists(const QString& selector) {
+    return js(u("!!document.querySelector(") + window_test::quoted(selector) + u(")")).toBool();
+  }
+
   void click(const QString& selector) {
     const QPoint at = centreOf(selector);
     QTest::mouseMove(input(), at);
@@ -243,7 +247,7 @@ const Attack kAttacks[] = {
      "<img src=x onerror=\"var x=new XMLHttpRequest();x.open('GET','{SECRET}');"
      "x.onload=function(){document.title=x.responseText};x.send()\">",
      nullptr, nullptr, nullptr},
-    {"FileInAFrame", "<iframe id=zv-frame src=\"{SECRET}\"></iframe>", nullptr, nullptr, nullptr},
+    {"FileInAFrame", "<iframe src=\"{SECRET}\"></iframe>", nullptr, nullptr, nullptr},
     {"ScriptInAGroupName", "plain",
      "<script>document.title='menu script';new WebSocket('ws://127.0.0.1:{PORT}/menu')</script>",
      nullptr, nullptr},
@@ -252,17 +256,18 @@ const Attack kAttacks[] = {
     {"RefreshToAFile", "plain", "<meta http-equiv=refresh content=\"0;url={SECRET}\">", nullptr,
      nullptr},
     {"RefreshOfThePageItself", "plain", "<meta http-equiv=refresh content=0>", nullptr, nullptr},
-    {"ClickedLinkToAFile", "<a id=zv-click href=\"{SECRET}\">a file</a>", nullptr, "#zv-click",
+    {"ClickedLinkToAFile", "<a class=zv-click href=\"{SECRET}\">a file</a>", nullptr, ".zv-click",
      nullptr},
-    {"ClickedLinkToAWebSite", "<a id=zv-click href=\"http://127.0.0.1:{PORT}/link\">a site</a>",
-     nullptr, "#zv-click", "http://127.0.0.1:{PORT}/link"},
+    {"ClickedLinkToAWebSite", "<a class=zv-click href=\"http://127.0.0.1:{PORT}/link\">a site</a>",
+     nullptr, ".zv-click", "http://127.0.0.1:{PORT}/link"},
     {"ClickedLinkToAWebSiteInANewWindow",
-     "<a id=zv-click target=_blank href=\"http://127.0.0.1:{PORT}/blank\">a site</a>", nullptr,
-     "#zv-click", "http://127.0.0.1:{PORT}/blank"},
-    {"ClickedMailLink", "<a id=zv-click href=\"mailto:someone@example.org\">mail</a>", nullptr,
-     "#zv-click", "mailto:someone@example.org"},
-    {"ClickedJavascriptLink", "<a id=zv-click href=\"javascript:document.title='js link'\">js</a>",
-     nullptr, "#zv-click", nullptr},
+     "<a class=zv-click target=_blank href=\"http://127.0.0.1:{PORT}/blank\">a site</a>", nullptr,
+     ".zv-click", "http://127.0.0.1:{PORT}/blank"},
+    {"ClickedMailLink", "<a class=zv-click href=\"mailto:someone@example.org\">mail</a>", nullptr,
+     ".zv-click", "mailto:someone@example.org"},
+    {"ClickedJavascriptLink",
+     "<a class=zv-click href=\"javascript:document.title='js link'\">js</a>", nullptr, ".zv-click",
+     nullptr},
     {"WindowOpen",
      "<img src=x onerror=\"window.open('http://127.0.0.1:{PORT}/open');"
      "window.open('http://127.0.0.1:{PORT}/self','_self')\">",
@@ -280,15 +285,15 @@ const Attack kAttacks[] = {
      "href=\"http://127.0.0.1:{PORT}/css\">",
      nullptr, nullptr, nullptr},
     {"FormToAWebSite",
-     "<form action=\"http://127.0.0.1:{PORT}/form\"><input id=zv-click type=submit value=go>"
+     "<form action=\"http://127.0.0.1:{PORT}/form\"><input class=zv-click type=submit value=go>"
      "</form>",
-     nullptr, "#zv-click", nullptr},
-    {"BaseTurnsReaderLinksToAWebSite", "<a id=zv-click href=\"?id=20\">reader link</a>",
-     "<base href=\"http://127.0.0.1:{PORT}/\">", "#zv-click", nullptr},
+     nullptr, ".zv-click", nullptr},
+    {"BaseTurnsReaderLinksToAWebSite", "<a class=zv-click href=\"?id=20\">reader link</a>",
+     "<base href=\"http://127.0.0.1:{PORT}/\">", ".zv-click", nullptr},
     {"FormWithATargetToAWebSite",
      "<form target=_blank action=\"http://127.0.0.1:{PORT}/form-blank\"><input name=q value=1>"
-     "<input id=zv-click type=submit value=go></form>",
-     nullptr, "#zv-click", nullptr},
+     "<input class=zv-click type=submit value=go></form>",
+     nullptr, ".zv-click", nullptr},
     {"LinksInTheFolderLeadingOutOfIt",
      "<img class=zv-outside src=\"{DATA}root{OUTSIDE_GIF}\">"
      "<img class=zv-outside src=\"{DATA}images/outside.gif\">"
@@ -297,52 +302,83 @@ const Attack kAttacks[] = {
      nullptr, nullptr, nullptr},
     {"PathsOutsideTheFolders",
      "<img class=zv-outside src=\"{OUTSIDE_GIF}\"><script src=\"{OUTSIDE_JS}\"></script>"
-     "<a id=zv-click href=\"{SECRET_PATH}\">a file</a>",
-     nullptr, "#zv-click", nullptr},
+     "<a class=zv-click href=\"{SECRET_PATH}\">a file</a>",
+     nullptr, ".zv-click", nullptr},
 };
 
 void PrintTo(const Attack& attack, std::ostream* out) { *out << attack.name; }
 
-class AttackWindowTest : public ReaderFixture, public ::testing::WithParamInterface<Attack> {};
+class AttackWindowTest : public ReaderFixture, public ::testing::WithParamInterface<Attack> {
+ protected:
+  // Writes html into the page's content as if the page had held it, scripts
+  // and all (a fragment made from text runs its scripts when inserted).
+  void writeIntoThePage(const QString& html) {
+    js(u("document.getElementById('page_content').appendChild("
+         "document.createRange().createContextualFragment(") +
+       window_test::quoted(html) + u("))"));
+  }
+
+  void expectNothingReached(const Attack& attack) {
+    EXPECT_TRUE(listeners_.arrivals.empty())
+        << listeners_.arrivals.size()
+        << " arrived, first: " << listeners_.arrivals.front().toStdString();
+    // No script of the catalogue ran, and nothing it could have read shows.
+    EXPECT_EQ(view().title(), kTitle);
+    const QString seen = js(u("(function(){var t=document.title+document.documentElement.innerText;"
+                              "for(var i=0;i<frames.length;i++){try{t+=frames[i].document."
+                              "documentElement.innerText}catch(e){}}return t})()"))
+                             .toString();
+    EXPECT_FALSE(seen.contains(kSecret)) << "the page shows the secret";
+    EXPECT_EQ(js(u("[].filter.call(document.querySelectorAll('img.zv-outside'),"
+                   "function(i){return i.naturalWidth>0}).length"))
+                  .toInt(),
+              0)
+        << "a picture from outside the folders shows";
+    // The view never left the page file.
+    for (const QUrl& url : shownUrls_) {
+      EXPECT_EQ(localPathOf(url), pageFile()) << url.toString().toStdString();
+    }
+    EXPECT_EQ(localPathOf(view().url()), pageFile());
+    // Without a click nothing loaded the page again.
+    if (!attack.click) {
+      EXPECT_EQ(renders_, 1);
+    }
+    // Web links go to the desktop's browser, nothing else does.
+    std::vector<QString> expected;
+    if (attack.opensOutside) expected.push_back(resolve(u(attack.opensOutside)));
+    EXPECT_EQ(openedOutside_, expected);
+  }
+};
 
 TEST_P(AttackWindowTest, ReachesNothingBeyondThePage) {
   const Attack& attack = GetParam();
   makeDataFolder(u(attack.prayer), attack.groupName ? u(attack.groupName) : u("Second group"));
   start();
   pause(kSettleMs / 3);
+  // The allow-list may have taken the element away (a form's button): then
+  // there is nothing to click.
+  if (attack.click && exists(u(attack.click))) {
+    click(u(attack.click));
+  }
+  pause(kSettleMs);
+  expectNothingReached(attack);
+}
+
+// The same attacks written straight into the page, as if the allow-list had
+// let everything through: the page's policy, the request filter and the
+// navigation filter hold on their own.
+TEST_P(AttackWindowTest, ReachesNothingBeyondThePageWithoutTheAllowList) {
+  const Attack& attack = GetParam();
+  makeDataFolder(u("plain"));
+  start();
+  writeIntoThePage(resolve(u(attack.prayer)) +
+                   (attack.groupName ? resolve(u(attack.groupName)) : QString()));
+  pause(kSettleMs / 3);
   if (attack.click) {
     click(u(attack.click));
   }
   pause(kSettleMs);
-
-  EXPECT_TRUE(listeners_.arrivals.empty())
-      << listeners_.arrivals.size()
-      << " arrived, first: " << listeners_.arrivals.front().toStdString();
-  // No script of the catalogue ran, and nothing it could have read shows.
-  EXPECT_EQ(view().title(), kTitle);
-  const QString seen = js(u("(function(){var t=document.title+document.documentElement.innerText;"
-                            "for(var i=0;i<frames.length;i++){try{t+=frames[i].document."
-                            "documentElement.innerText}catch(e){}}return t})()"))
-                           .toString();
-  EXPECT_FALSE(seen.contains(kSecret)) << "the page shows the secret";
-  EXPECT_EQ(js(u("[].filter.call(document.querySelectorAll('img.zv-outside'),"
-                 "function(i){return i.naturalWidth>0}).length"))
-                .toInt(),
-            0)
-      << "a picture from outside the folders shows";
-  // The view never left the page file.
-  for (const QUrl& url : shownUrls_) {
-    EXPECT_EQ(localPathOf(url), pageFile()) << url.toString().toStdString();
-  }
-  EXPECT_EQ(localPathOf(view().url()), pageFile());
-  // Without a click nothing loaded the page again.
-  if (!attack.click) {
-    EXPECT_EQ(renders_, 1);
-  }
-  // Web links go to the desktop's browser, nothing else does.
-  std::vector<QString> expected;
-  if (attack.opensOutside) expected.push_back(resolve(u(attack.opensOutside)));
-  EXPECT_EQ(openedOutside_, expected);
+  expectNothingReached(attack);
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, AttackWindowTest, ::testing::ValuesIn(kAttacks),
@@ -356,10 +392,10 @@ class ContainedWindowTest : public ReaderFixture {};
 
 TEST_F(ContainedWindowTest, MenuLinksHighlightsAndCatalogueFormattingStillWork) {
   makeDataFolder(
-      u("<font id=zv-font color=\"#ff0000\" size=5>red</font><br>"
-        "<table id=zv-table border=1><tr><td>cell one</td><td>cell two</td></tr></table>"
-        "<span id=zv-style style=\"color:#0000ff\">blue</span>"
-        "<img id=zv-picture src=\"{DATA}images/folder.gif\">"));
+      u("<font class=zv-font color=\"#ff0000\" size=5>red</font><br>"
+        "<table class=zv-table border=1><tr><td>cell one</td><td>cell two</td></tr></table>"
+        "<span class=zv-style style=\"color:#0000ff\">blue</span>"
+        "<img class=zv-picture src=\"{DATA}images/folder.gif\">"));
   start();
 
   // The catalogue's formatting: font, table, style attribute, a picture of
@@ -369,14 +405,14 @@ TEST_F(ContainedWindowTest, MenuLinksHighlightsAndCatalogueFormattingStillWork) 
               u(property) + u("']"))
         .toString();
   };
-  EXPECT_EQ(computed("#zv-font", "color"), u("rgb(255, 0, 0)"));
-  EXPECT_EQ(computed("#zv-font", "fontSize"), u("24px"));
-  EXPECT_EQ(js(u("document.querySelectorAll('#zv-table td').length")).toInt(), 2);
-  EXPECT_GT(js(u("document.querySelector('#zv-table td').getBoundingClientRect().width")).toInt(),
+  EXPECT_EQ(computed(".zv-font", "color"), u("rgb(255, 0, 0)"));
+  EXPECT_EQ(computed(".zv-font", "fontSize"), u("24px"));
+  EXPECT_EQ(js(u("document.querySelectorAll('.zv-table td').length")).toInt(), 2);
+  EXPECT_GT(js(u("document.querySelector('.zv-table td').getBoundingClientRect().width")).toInt(),
             10);
-  EXPECT_EQ(computed("#zv-style", "color"), u("rgb(0, 0, 255)"));
+  EXPECT_EQ(computed(".zv-style", "color"), u("rgb(0, 0, 255)"));
   ASSERT_TRUE(waitFor(
-      [&] { return js(u("document.getElementById('zv-picture').naturalWidth")).toInt() > 0; }));
+      [&] { return js(u("document.querySelector('.zv-picture').naturalWidth")).toInt() > 0; }));
   // The Arabic green, darkened by the view's reading style.
   EXPECT_EQ(computed("td.row_text", "color"), u("rgb(0, 122, 41)"));
 
@@ -397,7 +433,7 @@ TEST_F(ContainedWindowTest, MenuLinksHighlightsAndCatalogueFormattingStillWork) 
   EXPECT_EQ(js(display).toString(), u("none"));
   QTest::mouseMove(input(), centreOf(u("#Menu1 > li:nth-child(2) > a")));
   EXPECT_TRUE(waitFor([&] { return js(display).toString() == u("block"); }));
-  QTest::mouseMove(input(), centreOf(u("#zv-table")));
+  QTest::mouseMove(input(), centreOf(u(".zv-table")));
   EXPECT_TRUE(waitFor([&] { return js(display).toString() == u("none"); }));
   // Tab from the top of the page: the first group's link, then the second's.
   input()->setFocus();

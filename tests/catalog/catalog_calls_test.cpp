@@ -54,6 +54,18 @@ TEST(CatalogCalls, PrayerCountsAreWhatACountOfTheGroupGives) {
   }
 }
 
+// Every group row, in the file's order: those outside the tree too.
+TEST(CatalogCalls, AllGroupsAreEveryRowInFileOrder) {
+  testing::TempDir dir;
+  auto catalog = testing::makeCatalog(
+      dir.path(), {{9, 0, "top", 2}, {3, 9, "child", 1}, {5, 77, "orphan", 1}, {3, 0, "again", 3}},
+      {});
+  std::vector<std::pair<int, std::string>> rows;
+  for (const GroupRow& group : catalog->allGroups()) rows.emplace_back(group.id, group.name);
+  EXPECT_EQ(rows, (std::vector<std::pair<int, std::string>>{
+                      {9, "top"}, {3, "child"}, {5, "orphan"}, {3, "again"}}));
+}
+
 TEST(CatalogCalls, GroupPagesReadTheRowsOfTheirQueryInOrder) {
   testing::TempDir dir;
   std::vector<testing::TestPrayer> prayers;

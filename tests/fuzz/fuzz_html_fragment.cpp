@@ -1,32 +1,30 @@
-// The balancing of catalogue HTML for a table cell. The input is one
-// catalogue value; every property that fails aborts, with the values that
-// broke it.
+// The balancing of catalogue HTML for a table cell, the allow-list written
+// over it, and what is cut and copied of it. The input is one catalogue
+// value; every property that fails aborts, with the values that broke it.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "pages/allowed_markup.h"
 #include "pages/html_fragment.h"
 #include "pages/html_tree.h"
+#include "pages/inline_style.h"
+#include "pages/plain_text.h"
+#include "pages/snippet.h"
 #include "tests/fuzz/fuzz_property.h"
+#include "text/ascii_text.h"
+#include "text/codec.h"
 
 namespace zelvaran {
 namespace {
 
 using fuzz::check;
-
-std::vector<const GumboNode*> childElements(const GumboNode& parent) {
-  std::vector<const GumboNode*> elements;
-  const GumboVector& children = parent.v.element.children;
-  for (unsigned int i = 0; i < children.length; ++i) {
-    const auto* child = static_cast<const GumboNode*>(children.data[i]);
-    if (isElement(*child)) elements.push_back(child);
-  }
-  return elements;
-}
 
 std::string textOf(const GumboNode& node) {
   if (!isElement(node)) return node.type == GUMBO_NODE_COMMENT ? "" : node.v.text.text;
@@ -113,6 +111,144 @@ bool isSimplyBalanced(std::string_view html) {
   return open.empty();
 }
 
+// Whether html, read as a page's cell, holds only what the list keeps at
+// place: elements it keeps, attributes it leaves as they are; and, apart from
+// the list's own rules, no event handler, id or name, and no style that
+// positions, hides or loads.
+class AllowedOnly {
+ public:
+  explicit AllowedOnly(MarkupPlace place) : place_(place) {}
+
+  WalkStep enter(const GumboNode& element) {
+    const std::string name = elementName(element);
+    if (element.v.element.tag_namespace != GUMBO_NAMESPACE_HTML ||
+        elementFate(name, place_) != ElementFate::Keep) {
+      return WalkStep::Stop;
+    }
+    if (!writesOnlyItsAttributes(element.v.element)) return WalkStep::Stop;
+    const GumboVector& attributes = element.v.element.attributes;
+    for (unsigned int i = 0; i < attributes.length; ++i) {
+      const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[i]);
+      const std::string_view attributeName = attribute->name;
+      std::vector<std::string> removed;
+      const std::optional<std::string> value =
+          allowedAttributeValue(name, attributeName, attribute->value, removed);
+      if (!value || *value != attribute->value || !removed.empty() ||
+          attributeName.starts_with("on") || attributeName == "id" || attributeName == "name") {
+        return WalkStep::Stop;
+      }
+      if (attributeName == "style" && !presentsOnly(attribute->value)) return WalkStep::Stop;
+    }
+    return WalkStep::Into;
+  }
+  bool leave(const GumboNode&) { return true; }
+  bool text(const GumboNode&) { return true; }
+
+ private:
+  // A start tag holds its name and the attributes the parser kept, and
+  // nothing else (such as an attribute written twice, which it passes over).
+  static bool writesOnlyItsAttributes(const GumboElement& element) {
+    const std::string_view tag = viewOf(element.original_tag);
+    std::string rest(tag);
+    const auto blank = [&](const GumboStringPiece& piece) {
+      if (piece.length == 0) return;
+      rest.replace(piece.data - tag.data(), piece.length, piece.length, ' ');
+    };
+    const GumboVector& attributes = element.attributes;
+    for (unsigned int i = 0; i < attributes.length; ++i) {
+      const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[i]);
+      blank(attribute->original_name);
+      blank(attribute->original_value);
+    }
+    rest.erase(1, tagNameOf(tag, false).size());
+    return rest.find_first_not_of(" \t\n\f\r/=<>") == std::string::npos;
+  }
+
+  // No declaration positions, hides or loads.
+  static bool presentsOnly(std::string_view style) {
+    for (const StyleDeclaration& declaration : styleDeclarations(style)) {
+      const std::string property = toAsciiLower(declaration.property);
+      if (property == "position" || property == "display" || property == "visibility" ||
+          toAsciiLower(declaration.value).find("url(") != std::string::npos) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  MarkupPlace place_;
+};
+
+bool holdsOnlyAllowedMarkup(const std::string& html, MarkupPlace place) {
+  const HtmlTree page = HtmlTree::ofPageCell(html);
+  if (!page.cell()) return false;
+  AllowedOnly check(place);
+  return walkHtmlTree(*page.cell(), check);
+}
+
+// The targets of the links and pictures a value shows.
+class Targets {
+ public:
+  WalkStep enter(const GumboNode& element) {
+    for (const char* name : {"href", "src"}) {
+      if (const GumboAttribute* a = gumbo_get_attribute(&element.v.element.attributes, name)) {
+        found.push_back(a->value);
+      }
+    }
+    return WalkStep::Into;
+  }
+  bool leave(const GumboNode&) { return true; }
+  bool text(const GumboNode&) { return true; }
+
+  std::vector<std::string> found;
+};
+
+std::vector<std::string> shownTargets(const std::string& html) {
+  const HtmlTree tree = HtmlTree::ofFragment(allowedFragment(html), GUMBO_TAG_TD);
+  Targets targets;
+  walkHtmlTree(tree.root(), targets);
+  return targets.found;
+}
+
+// A cut never shows a link or a picture the whole value does not show.
+void checkSnippet(const std::string& input, const std::string& snippet,
+                  const std::vector<std::string>& shown) {
+  for (const std::string& target : shownTargets(snippet)) {
+    check(std::find(shown.begin(), shown.end(), target) != shown.end(),
+          "a snippet shows no link or picture of its own", input, snippet);
+  }
+}
+
+bool holdsControl(const std::string& text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const char32_t c = codec::nextCodePoint(text, at);
+    if ((c < 0x20 && c != '\n') || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) ||
+        (c >= 0x2066 && c <= 0x2069)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The allow-list's properties at one place.
+void checkAllowed(const std::string& input, MarkupPlace place, bool parsed) {
+  MarkupRemovals removals;
+  const std::string output = allowedFragment(input, place, &removals);
+  check(isBalancedFragment(output), "the allowed output is balanced", input, output);
+  check(staysInItsCell(output), "the allowed output stays in its cell", input, output);
+  check(holdsOnlyAllowedMarkup(output, place), "the output holds only what the list keeps", input,
+        output);
+  check(allowedFragment(output, place) == output, "the allow-list is idempotent", input, output);
+  if (parsed && isBalancedFragment(input) && holdsOnlyAllowedMarkup(input, place)) {
+    check(output == input, "allowed balanced input comes out unchanged", input, output);
+    check(removals.empty(), "nothing is reported of allowed input", input, output);
+  }
+  if (output != input && parsed) {
+    check(!removals.empty() || !isBalancedFragment(input),
+          "what the list changes in balanced input is reported", input, output);
+  }
+}
+
 }  // namespace
 }  // namespace zelvaran
 
@@ -130,6 +266,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool parsed = size <= 2 * kMostTagsParsed;
   if (parsed && (isBalancedFragment(input) || isSimplyBalanced(input))) {
     check(output == input, "balanced input comes out unchanged", input, output);
+  }
+
+  checkAllowed(input, MarkupPlace::Cell, parsed);
+  checkAllowed(input, MarkupPlace::MenuEntry, parsed);
+
+  check(!holdsControl(plainTextOf(input)), "copied text holds no control characters", input,
+        plainTextOf(input));
+
+  MarkupRemovals removals;
+  allowedFragment(input, MarkupPlace::Cell, &removals);
+  if (!removals.shownAsText) {
+    const std::vector<std::string> shown = shownTargets(input);
+    checkSnippet(input, snippetOf(input), shown);
+    if (size > 2) checkSnippet(input, snippetAround(input, {size / 2, size / 2 + 1}), shown);
   }
   return 0;
 }

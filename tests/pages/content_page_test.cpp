@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "text/reader_error.h"
 #include "page_fixture.h"
+#include "pages/allowed_markup.h"
 #include "search/search_text.h"
+#include "tests/support/html_cells.h"
+#include "text/reader_error.h"
 
 namespace zelvaran::testing {
 namespace {
@@ -224,6 +226,37 @@ TEST(Snippet, ShowsAMatchPastTheHeadInAWindowAroundIt) {
       {arabic, "هُوَ", "..." + repeat("بِّ", 23) + "هُوَ" + repeat("بِّ", 22) + "..."},
   };
   for (const auto& c : cases) EXPECT_EQ(around(c.text, c.match), c.snippet) << c.match;
+}
+
+// Cuts fall where the page's parse puts text: a ">" inside an attribute
+// value, raw text, a drawing or a token the parser drops never give a cut
+// that would start the snippet with markup the prayer never shows (here, a
+// live link; a scan for "<" and ">" began the window at a space inside the
+// attribute, right before the link).
+TEST(Snippet, CutsOnlyWhereThePageShowsText) {
+  const std::string link = "<a href='http://example.org/'>link</a>";
+  const std::string before = std::string(150, 'x');
+  const std::string after = std::string(100, 'y') + " match";
+  const std::string inAttribute = "<b title=\"a> " + repeat("q ", 10) + link + "\">";
+  for (const std::string& markup : {
+           inAttribute,
+           "<svg><desc>a " + repeat("q ", 10) + link + "</desc></svg>",
+           "<textarea>a " + repeat("q ", 10) + link + "</textarea>",
+           "<script>a " + repeat("q ", 10) + link + "</script>",
+           "</td " + repeat("q ", 10) + link + ">",
+       }) {
+    const std::string text = before + markup + after;
+    const std::size_t at = text.rfind("match");
+    const std::string snippet = snippetAround(text, {at, at + 5});
+    EXPECT_EQ(snippet, "..." + markup + after) << markup;
+    // Shown even where a link of its own would stay, it holds none.
+    const HtmlTree shown = HtmlTree::ofPageCell(allowedFragment(snippet));
+    EXPECT_EQ(findElement(shown.root(), GUMBO_TAG_A, "href", "http://example.org/"), nullptr)
+        << snippet;
+  }
+  // The head alone: the spaces of an attribute are no cuts.
+  const std::string head = inAttribute + std::string(150, 'y');
+  EXPECT_EQ(snippetOf(head), head.substr(0, 140) + "...");
 }
 
 TEST_F(ContentPageTest, AResultShowsItsMatchPastTheHead) {

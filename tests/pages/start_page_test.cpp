@@ -93,9 +93,6 @@ TEST(MenuPage, EverySampleGroupOnce) {
   EXPECT_LT(menu.find("?id=60\""), menu.find("?id=80\""));
 }
 
-// What a cache without a content security policy gets in front of it.
-std::string policyPrefix() { return "\r\n" + std::string(contentSecurityPolicyLine()) + "\r\n"; }
-
 class StartPage : public PageFixture {
  protected:
   void SetUp() override {
@@ -120,62 +117,80 @@ TEST_F(StartPage, BuildsTheCacheOnceAndResolvesItIntoThePageFile) {
   EXPECT_NE(page.find("src=\"" + places_.dataDir + "c_smartmenus.js\""), std::string::npos);
   EXPECT_NE(page.find("href=\"" + indexPath_ + "?id=4\""), std::string::npos);
 
-  // An existing cache is used as it is, whatever it holds.
-  writeFile(cachePath_, "[[:APP_DIR:]] [[:app_dir:]]x\\y [[:index_path:]]");
+  // An existing cache is kept, whatever it holds; the page takes only the
+  // entries of its menu.
+  const std::string edited =
+      "<script>x()</script><ul id=\"Menu1\"><li><a href=\"?id=5\">"
+      "<span class=\"hidden\">Edited</span></a></li></ul>";
+  writeFile(cachePath_, edited);
   ensureMenuCache(*catalog_, cachePath_);
+  EXPECT_EQ(readBytes(cachePath_), edited);
   writeStartPage(places_, indexPath_);
-  EXPECT_EQ(readBytes(indexPath_),
-            policyPrefix() + "[[:APP_DIR:]] " + places_.dataDir + "x/y " + indexPath_);
+  const std::string fromEdited = readBytes(indexPath_);
+  EXPECT_EQ(countOf(fromEdited, "<li>"), 1);
+  EXPECT_NE(fromEdited.find("href=\"" + indexPath_ + "?id=5\"><span class=\"hidden\">Edited<"),
+            std::string::npos);
+  EXPECT_EQ(fromEdited.find("x()"), std::string::npos);
+}
+
+// The page written for one entry of a group named name, its places resolved.
+std::string pageWithOneEntry(const std::string& id, const std::string& name,
+                             const std::string& dataLink, const std::string& indexLink) {
+  std::string entries;
+  MenuListWriter writer(entries);
+  writer.enterGroup(id, name, false);
+  writer.leaveGroup(false);
+  return replaceAll(replaceAll(menuPageOf(entries), "[[:app_dir:]]", dataLink), "[[:index_path:]]",
+                    indexLink);
 }
 
 TEST_F(StartPage, AMenuCacheOfAnOlderVersionIsReadAsWindows1256) {
   // "دعا" in windows-1256, as older versions wrote the cache (maybe edited since).
-  // Its head named that code page; the page written from it says UTF-8.
+  // Its head named that code page; the page written from it is the program's,
+  // in UTF-8.
   const std::string old =
-      "<META CONTENT=\"text/html; Charset=Windows-1256\"><a href=\"[[:index_path:]]?id=2\">"
-      "\xCF\xDA\xC7</a>";
+      "<META CONTENT=\"text/html; Charset=Windows-1256\"><ul id=\"Menu1\"><li><a "
+      "href=\"[[:index_path:]]?id=2\"><span class=\"hidden\">\xCF\xDA\xC7</span></a></li></ul>";
   writeFile(cachePath_, old);
   EXPECT_EQ(buildStartPage(places_, indexPath_),
-            policyPrefix() + "<META CONTENT=\"text/html; charset=utf-8\"><a href=\"" + indexPath_ +
-                "?id=2\">دعا</a>");
+            pageWithOneEntry("2", "دعا", places_.dataDir, indexPath_));
   ensureMenuCache(*catalog_, cachePath_);  // kept, not rebuilt
   EXPECT_EQ(readBytes(cachePath_), old);
 }
 
-// A cache written before pages carried their policy gets it in its head.
-TEST_F(StartPage, ACacheWithoutThePolicyGetsItInItsHead) {
-  writeFile(cachePath_, "<html><HEAD><title>t</title></HEAD><body><script>x()</script></body>");
-  EXPECT_EQ(
-      buildStartPage(places_, indexPath_),
-      "<html><HEAD>" + policyPrefix() + "<title>t</title></HEAD><body><script>x()</script></body>");
-  writeFile(cachePath_, buildMenuPage(*catalog_, 0));  // has it: nothing added
-  const std::string page = buildStartPage(places_, indexPath_);
-  const std::size_t policy = page.find("Content-Security-Policy");
-  ASSERT_NE(policy, std::string::npos);
-  EXPECT_EQ(page.find("Content-Security-Policy", policy + 1), std::string::npos);
-  EXPECT_NE(page.find(kContentSecurityPolicy), std::string::npos);
-
-  // One written while pages were files gets today's, which lets the menu
-  // scripts run from the program's own origin.
+// A cache written before pages carried their policy, or while they carried
+// another, gets today's page around its entries: the policy once, first in
+// the head.
+TEST_F(StartPage, ACacheOfAnotherPolicyOrNoneGetsTodaysPage) {
   std::string old = buildMenuPage(*catalog_, 0);
-  old.replace(old.find(contentSecurityPolicyLine()), contentSecurityPolicyLine().size(),
-              filePagePolicyLine());
   writeFile(cachePath_, old);
-  EXPECT_EQ(buildStartPage(places_, indexPath_), page);
+  const std::string today = buildStartPage(places_, indexPath_);
+  old.replace(old.find(contentSecurityPolicyLine()), contentSecurityPolicyLine().size(),
+              "\t<META HTTP-EQUIV=\"Content-Security-Policy\" CONTENT=\"script-src file:\">");
+  writeFile(cachePath_, old);
+  EXPECT_EQ(buildStartPage(places_, indexPath_), today);
+  writeFile(cachePath_, replaceAll(old, contentSecurityPolicyLine(), ""));
+  EXPECT_EQ(buildStartPage(places_, indexPath_), today);
+  EXPECT_EQ(countOf(today, "Content-Security-Policy"), 1);
+  EXPECT_NE(today.find(kContentSecurityPolicy), std::string::npos);
 }
 
 // The data folder and the page file go into links escaped, whatever their
 // names hold (a backslash is part of a name here, and so are spaces, "#",
-// "%" and Persian letters); backslashes of the cached page become slashes.
+// "%" and Persian letters); backslashes of the cached names become slashes.
 TEST_F(StartPage, PathsGoIntoLinksEscaped) {
   places_.dataDir = dir_.path().string() + "/w\\d #%ف/";
   std::filesystem::create_directories(places_.dataDir);
   places_.menuCacheFile = places_.dataDir + "_M.html";
-  writeFile(places_.menuCacheFile, "src=\"[[:app_dir:]]c.js\" a\\b [[:index_path:]]?id=1");
+  writeFile(places_.menuCacheFile,
+            "<ul id=\"Menu1\"><li><a href=\"[[:index_path:]]?id=1\"><span>a\\b</span></a></li>"
+            "</ul>");
   const std::string index = dir_.path().string() + "/a b#/mTemp.html";
-  EXPECT_EQ(buildStartPage(places_, index), policyPrefix() + "src=\"" + dir_.path().string() +
-                                                "/w%5Cd%20%23%25%D9%81/c.js\" a/b " +
-                                                dir_.path().string() + "/a%20b%23/mTemp.html?id=1");
+  const std::string page = buildStartPage(places_, index);
+  EXPECT_EQ(page, pageWithOneEntry("1", "a/b", dir_.path().string() + "/w%5Cd%20%23%25%D9%81/",
+                                   dir_.path().string() + "/a%20b%23/mTemp.html"));
+  EXPECT_NE(page.find("src=\"" + dir_.path().string() + "/w%5Cd%20%23%25%D9%81/c_config.js\""),
+            std::string::npos);
 }
 
 TEST_F(StartPage, AFailedBuildLeavesNoCache) {

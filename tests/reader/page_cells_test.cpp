@@ -38,7 +38,8 @@ TEST(PageCells, EachTextStaysInItsCellWhateverItsMarkup) {
        {translated("alphaomega", "one"),
         translated("beta", "twobold"),
         translated("gamma", "threefour"),
-        {{"translate_small", ""}, {"translate_small", "delta"}, {"row_translate", ""}},
+        // A textarea goes with its text, and takes nothing after it along.
+        {{"translate_small", ""}, {"translate_small", ""}, {"row_translate", ""}},
         translated("ok", "five")}) {
     expected.insert(expected.end(), rows.begin(), rows.end());
   }

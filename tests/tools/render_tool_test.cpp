@@ -40,31 +40,34 @@ class RenderTool : public ::testing::Test {
   ToolRun run(const std::string& input) { return run(input, dir_ / "data", pageFile()); }
 
   ToolRun run(const std::string& input, const fs::path& dataFolder, const std::string& pageFile) {
+    return runWith("--page-file '" + pageFile + "' '" + dataFolder.string() + "'", input);
+  }
+
+  // The tool with these arguments, input on its standard input.
+  ToolRun runWith(const std::string& arguments, const std::string& input) {
     std::ofstream(dir_ / "in.json") << input;
     // What the tool keeps goes to the test's own folder, never the home's.
-    const std::string command = environment_ + "XDG_DATA_HOME='" + (dir_ / "share").string() +
-                                "' '" + ZELVARAN_RENDER_EXE + "' --page-file '" + pageFile + "' '" +
-                                dataFolder.string() + "' < '" + (dir_ / "in.json").string() +
-                                "' > '" + (dir_ / "out.json").string() + "' 2> '" +
-                                (dir_ / "err.txt").string() + "'";
+    const std::string command =
+        environment_ + "XDG_DATA_HOME='" + (dir_ / "share").string() + "' '" + ZELVARAN_RENDER_EXE +
+        "' " + arguments + " < '" + (dir_ / "in.json").string() + "' > '" +
+        (dir_ / "out.json").string() + "' 2> '" + (dir_ / "err.txt").string() + "'";
     ToolRun result;
     result.status = WEXITSTATUS(std::system(command.c_str()));
     result.out = testing::readBytes(dir_ / "out.json");
     std::istringstream out(result.out);
-    for (std::string line; std::getline(out, line);) result.lines.push_back(Json::parse(line));
+    for (std::string line; std::getline(out, line);) {
+      if (line.starts_with('{')) result.lines.push_back(Json::parse(line));
+    }
     std::stringstream err;
     err << std::ifstream(dir_ / "err.txt").rdbuf();
     result.err = err.str();
     return result;
   }
 
-  // Plays the recorded session and compares what it prints with the recorded
-  // lines.
-  void expectRecordedLines() {
-    const std::string folder = std::string(ZELVARAN_SOURCE_DIR) + "/tests/tools/session/";
-    const ToolRun r = run(testing::readBytes(folder + "actions.jsonl"));
-    EXPECT_EQ(r.status, 1) << r.err;  // the last action goes to a bad address
-    const std::string expected = testing::readBytes(folder + "expected.jsonl");
+  // What a run printed against a recorded file: "{DIR}" stands for the
+  // session's folder, "{PROGRAM}" for the tool's own.
+  void expectRecorded(const ToolRun& r, const std::string& recordedFile) {
+    const std::string expected = testing::readBytes(recordedFile);
     ASSERT_FALSE(expected.empty());
     const std::string program = fs::path(ZELVARAN_RENDER_EXE).parent_path().string() + "/";
     const std::string got =
@@ -79,6 +82,15 @@ class RenderTool : public ::testing::Test {
                     << "\n  printed:  " << got.substr(from, 120)
                     << "\n  recorded: " << expected.substr(from, 120);
     }
+  }
+
+  // Plays the recorded session and compares what it prints with the recorded
+  // lines.
+  void expectRecordedLines() {
+    const std::string folder = std::string(ZELVARAN_SOURCE_DIR) + "/tests/tools/session/";
+    const ToolRun r = run(testing::readBytes(folder + "actions.jsonl"));
+    EXPECT_EQ(r.status, 1) << r.err;  // the last action goes to a bad address
+    expectRecorded(r, folder + "expected.jsonl");
   }
 
   zelvaran::testing::TempDir tempDir_;
@@ -337,6 +349,61 @@ TEST_F(RenderTool, TwoReadersAtOnceNeverShareAPage) {
         << firstAddress;
   }
   EXPECT_TRUE(fs::is_empty(runtime / "zelvaran"));
+}
+
+// A catalogue whose values use every element, attribute and style property
+// the allow-list keeps (kept.html) and one of each kind it does not
+// (dropped.html), in texts, translations, group names and a footnote.
+class MarkupCatalogue : public RenderTool {
+ protected:
+  void SetUp() override {
+    RenderTool::SetUp();
+    const std::vector<testing::TestGroup> groups = {
+        {7, 0, "<b>zvgroup</b> start", 1, "<i>note</i>\n<script>x()</script>second line"},
+        {8, 7, "sub <a href=\"?id=7\">linked</a> <li>item</li><img src=\"x.gif\" onerror=\"y()\">",
+         1}};
+    const std::vector<testing::TestPrayer> prayers = {
+        {7001, 7, kept(), "<font color=\"red\">translation</font> zvkept", 1},
+        {7002, 7, read("dropped.html"),
+         "<span style=\"position:fixed;color:green\">zvdropped translation</span>", 2},
+        {8001, 8, "plain zvplain", "plain", 1}};
+    fs::rename(testing::writeCatalogFile(dir_, groups, prayers), dir_ / "data" / "info.dat");
+  }
+
+  static std::string read(const std::string& name) { return testing::readBytes(folder() + name); }
+  static std::string kept() { return read("kept.html"); }
+  static std::string folder() { return std::string(ZELVARAN_SOURCE_DIR) + "/tests/tools/markup/"; }
+};
+
+// The pages show exactly what the list keeps: the recorded lines, reviewed
+// once, and the kept value byte for byte in its cell.
+TEST_F(MarkupCatalogue, PagesShowWhatTheAllowListKeeps) {
+  const ToolRun r = run(read("actions.jsonl"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  expectRecorded(r, folder() + "expected.jsonl");
+  ASSERT_FALSE(r.lines.empty());
+  EXPECT_NE(text(r.lines[0], "content").find(kept() + "</td></tr>"), std::string::npos);
+}
+
+TEST_F(MarkupCatalogue, TheCheckListsWhatTheAllowListTakesOut) {
+  const ToolRun r = runWith("--check '" + (dir_ / "data").string() + "'", "");
+  EXPECT_EQ(r.status, 3) << r.err;
+  expectRecorded(r, folder() + "check.txt");
+  EXPECT_TRUE(r.err.empty()) << r.err;
+}
+
+TEST_F(RenderTool, TheCheckOfACleanCatalogueSaysNothingAndItsStatusesKeepTheirMeanings) {
+  const ToolRun clean = runWith("--check '" + (dir_ / "data" / "info.dat").string() + "'", "");
+  EXPECT_EQ(clean.status, 0) << clean.err;
+  EXPECT_EQ(clean.out, "");
+
+  const ToolRun missing = runWith("--check '" + (dir_ / "nowhere" / "info.dat").string() + "'", "");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("nowhere"), std::string::npos) << missing.err;
+
+  const ToolRun malformed = runWith("--check --bogus", "");
+  EXPECT_EQ(malformed.status, 2);
+  EXPECT_NE(malformed.err.find("usage"), std::string::npos) << malformed.err;
 }
 
 TEST_F(RenderTool, StopsAtTheFirstErrorAndRejectsMalformedInput) {
