@@ -21,7 +21,7 @@ void ensureMenuCache(Catalog& catalog, const std::string& menuCacheFile) {
 }
 
 std::string buildStartPage(const ReaderPlaces& places, const std::string& indexPath) {
-  std::string page = readFile(places.menuCacheFile);
+  std::string page = readFile(places.menuCacheFile.path());
   // A cache that is not UTF-8 was written by an older version in windows-1256,
   // and may have been edited by hand since: read it as such, never rebuild it.
   if (!codec::isValidUtf8(page)) {

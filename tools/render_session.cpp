@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "catalog/catalog.h"
-#include "catalog/catalog_settings.h"
 #include "headless/armed_timer.h"
 #include "headless/memory_html_view.h"
 #include "headless/recording_message_box.h"
@@ -103,13 +102,13 @@ struct RenderSession::Parts {
     view.setPageLoadedHandler([this] { reader.onPageLoaded(); });
     if (readingStore) {
       reader.setReadingKeeper(std::make_unique<ReadingKeeper>(*catalog, places.catalogFile,
+                                                              places.catalogueFingerprint,
                                                               openReadingStore(*readingStore)));
     }
   }
 
   static std::unique_ptr<Catalog> openCatalog(const ReaderPlaces& places) {
-    return openCatalogueThroughCache(places.catalogFile, CatalogSettings{},
-                                     jetReaderProgram(executableDirectory()));
+    return openPlacesCatalogue(places, jetReaderProgram(executableDirectory()));
   }
 
   std::unique_ptr<Catalog> catalog;

@@ -102,7 +102,7 @@ class StartPage : public PageFixture {
     PageFixture::SetUp();
     std::filesystem::create_directories(dir_.path() / "app" / "data");
     places_ = portablePlaces((dir_.path() / "app").string());
-    cachePath_ = places_.menuCacheFile;
+    cachePath_ = places_.menuCacheFile.path();
   }
   ReaderPlaces places_;
   std::string cachePath_;
@@ -170,8 +170,8 @@ TEST_F(StartPage, ACacheWithoutThePolicyGetsItInItsHead) {
 TEST_F(StartPage, PathsGoIntoLinksEscaped) {
   places_.dataDir = dir_.path().string() + "/w\\d #%ف/";
   std::filesystem::create_directories(places_.dataDir);
-  places_.menuCacheFile = places_.dataDir + "_M.html";
-  writeFile(places_.menuCacheFile, "src=\"[[:app_dir:]]c.js\" a\\b [[:index_path:]]?id=1");
+  places_.menuCacheFile = MenuCacheFile(places_.dataDir + "_M.html");
+  writeFile(places_.menuCacheFile.path(), "src=\"[[:app_dir:]]c.js\" a\\b [[:index_path:]]?id=1");
   const std::string index = dir_.path().string() + "/a b#/mTemp.html";
   EXPECT_EQ(buildStartPage(places_, index), policyPrefix() + "src=\"" + dir_.path().string() +
                                                 "/w%5Cd%20%23%25%D9%81/c.js\" a/b " +
