@@ -44,6 +44,13 @@ TEST(PrivateUserFolder, IsMadePrivateOrRefused) {
   };
   const auto base = [](const testing::TempDir& dir) { return dir.file("base"); };
   const auto folderIn = [](const testing::TempDir& dir) { return dir.file("base/zelvaran"); };
+  // The folder there already, of mode.
+  const auto folderOfMode = [&](mode_t mode) {
+    return [=](const testing::TempDir& dir) {
+      makeFolder(folderIn(dir), mode);
+      return base(dir);
+    };
+  };
   const Case cases[] = {
       {"missing, its base too", [&](const auto& dir) { return dir.file("base/deeper"); }, nullptr},
       {"missing",
@@ -52,36 +59,11 @@ TEST(PrivateUserFolder, IsMadePrivateOrRefused) {
          return base(dir);
        },
        nullptr},
-      {"private already",
-       [&](const auto& dir) {
-         makeFolder(folderIn(dir), 0700);
-         return base(dir);
-       },
-       nullptr},
-      {"readable by others, as mkdir -p leaves it",
-       [&](const auto& dir) {
-         makeFolder(folderIn(dir), 0755);
-         return base(dir);
-       },
-       nullptr},
-      {"readable by others only",
-       [&](const auto& dir) {
-         makeFolder(folderIn(dir), 0705);
-         return base(dir);
-       },
-       nullptr},
-      {"writable by its group",
-       [&](const auto& dir) {
-         makeFolder(folderIn(dir), 0770);
-         return base(dir);
-       },
-       "is open to other users"},
-      {"writable by everyone",
-       [&](const auto& dir) {
-         makeFolder(folderIn(dir), 01777);
-         return base(dir);
-       },
-       "is open to other users"},
+      {"private already", folderOfMode(0700), nullptr},
+      {"readable by others, as mkdir -p leaves it", folderOfMode(0755), nullptr},
+      {"readable by others only", folderOfMode(0705), nullptr},
+      {"writable by its group", folderOfMode(0770), "is open to other users"},
+      {"writable by everyone", folderOfMode(01777), "is open to other users"},
       {"a link to another folder of this user's",
        [&](const auto& dir) {
          makeFolder(dir.file("elsewhere"), 0700);
