@@ -1,6 +1,9 @@
 #include "places/older_catalogue_keys.h"
 
+#include <optional>
 #include <regex>
+#include <string>
+#include <utility>
 
 namespace zelvaran {
 namespace {
