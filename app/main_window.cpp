@@ -227,6 +227,7 @@ void MainWindow::attachCatalogue(std::unique_ptr<Catalog> catalog, const ReaderP
   m_view->setPageLoadedHandler([this] { guarded([this] { m_reader->onPageLoaded(); }); });
   m_reader->setMarkPrayerRows(true);
   m_reader->setReadingKeeper(std::make_unique<ReadingKeeper>(*m_catalog, places.catalogFile,
+                                                             places.catalogueFingerprint,
                                                              openReadingStore(m_readingStoreFile)));
 
   // The page builder reads the search bar at every build, so it follows every

@@ -20,7 +20,6 @@
 #include "app/task_bar.h"
 #include "app/window_modes.h"
 #include "catalog/catalog.h"
-#include "catalog/catalog_settings.h"
 #include "pages/start_page.h"
 #include "places/cached_catalogue.h"
 #include "places/catalog_location.h"
@@ -43,14 +42,13 @@ PreparedCatalogue prepareCatalogue(const ReaderPlaces& places, const std::string
   QElapsedTimer clock;
   clock.start();
   try {
-    prepared.catalog = openCatalogueThroughCache(
-        places.catalogFile, CatalogSettings{}, jetReaderProgram(executableDirectory()),
-        [](std::string_view message) {
+    prepared.catalog = openPlacesCatalogue(
+        places, jetReaderProgram(executableDirectory()), [](std::string_view message) {
           qCDebug(lcCore).noquote() << QString::fromUtf8(message.data(), qsizetype(message.size()));
         });
     qCDebug(lcStart) << "catalogue" << QFile::decodeName(places.catalogFile.c_str()) << "opened in"
                      << clock.elapsed() << "ms";
-    ensureMenuCache(*prepared.catalog, places.menuCacheFile);
+    ensureMenuCache(*prepared.catalog, places.menuCacheFile.path());
     writeStartPage(places, pageFile);
     qCDebug(lcStart) << "menu cache and start page ready after" << clock.elapsed() << "ms";
   } catch (...) {
@@ -117,7 +115,9 @@ ReaderShell::ReaderShell(ReaderApplication& app, const ReaderOptions& options, E
   backdrop_ = std::make_unique<BackdropWindow>(app, errorBox);
   QFuture<PreparedCatalogue> opening;
   try {
-    const ReaderPlaces places = options.places.value_or(portablePlaces(options.appPath));
+    // Not value_or: the portable places would start fingerprinting their
+    // catalogue for nothing.
+    const ReaderPlaces places = options.places ? *options.places : portablePlaces(options.appPath);
     if (options.browserStarting) options.browserStarting();
     mainWindow_ = std::make_unique<MainWindow>(options, *backdrop_, errorBox);
     backdrop_->setMainWindow(mainWindow_.get());

@@ -19,7 +19,6 @@
 
 #include "bench/bench_catalogs.h"
 #include "catalog/catalog.h"
-#include "catalog/catalog_settings.h"
 #include "headless/armed_timer.h"
 #include "headless/memory_html_view.h"
 #include "headless/recording_message_box.h"
@@ -59,8 +58,7 @@ void report(const char* step, std::chrono::steady_clock::time_point start) {
 int run(const std::string& catalogue, const std::string& pageFile) {
   const auto start = std::chrono::steady_clock::now();
   const ReaderPlaces places = findReaderPlaces(executableDirectory(), catalogue);
-  auto catalog = openCatalogueThroughCache(places.catalogFile, CatalogSettings{},
-                                           jetReaderProgram(executableDirectory()));
+  auto catalog = openPlacesCatalogue(places, jetReaderProgram(executableDirectory()));
   report("opened", start);
   MemoryHtmlView view;
   ArmedTimer timer;

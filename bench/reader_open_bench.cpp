@@ -166,8 +166,7 @@ class BareRead {
 struct HeadlessReader {
   explicit HeadlessReader(const std::string& catalogue)
       : places(findReaderPlaces(executableDirectory(), catalogue)),
-        catalog(openCatalogueThroughCache(places.catalogFile, CatalogSettings{},
-                                          jetReaderProgram(executableDirectory()))),
+        catalog(openPlacesCatalogue(places, jetReaderProgram(executableDirectory()))),
         reader((workFolder() / "mTemp.html").string(), places, *catalog, view, timer, messageBox) {
     view.setPageLoadedHandler([this] { reader.onPageLoaded(); });
     reader.activate();

@@ -167,11 +167,7 @@ long long ReadingStore::catalogueKey(const std::string& path, const std::string&
     known.bind(1, path);
     if (known.step()) {
       const long long key = known.integer(0);
-      if (known.text(1) != fingerprint) {
-        Statement update(db_, "UPDATE catalogues SET fingerprint = ?2 WHERE key = ?1",
-                         Kind::WriteFailed);
-        update.bind(1, key).bind(2, fingerprint).step();
-      }
+      if (known.text(1) != fingerprint) setFingerprint(key, fingerprint);
       return key;
     }
   }
@@ -209,6 +205,18 @@ std::vector<std::pair<long long, std::string>> ReadingStore::cataloguesWithFinge
 void ReadingStore::moveCatalogue(long long key, const std::string& path) {
   Statement move(db_, "UPDATE catalogues SET path = ?2 WHERE key = ?1", Kind::WriteFailed);
   move.bind(1, key).bind(2, path).step();
+}
+
+std::vector<std::pair<long long, std::string>> ReadingStore::catalogueFingerprints() {
+  Statement read(db_, "SELECT key, fingerprint FROM catalogues ORDER BY key", Kind::Unavailable);
+  std::vector<std::pair<long long, std::string>> found;
+  while (read.step()) found.emplace_back(read.integer(0), read.text(1));
+  return found;
+}
+
+void ReadingStore::setFingerprint(long long key, const std::string& fingerprint) {
+  Statement update(db_, "UPDATE catalogues SET fingerprint = ?2 WHERE key = ?1", Kind::WriteFailed);
+  update.bind(1, key).bind(2, fingerprint).step();
 }
 
 std::optional<ReadingPlace> ReadingStore::lastPlace(long long catalogue) {

@@ -76,6 +76,10 @@ class ReadingStore {
       const std::string& fingerprint);
   // The catalogue of key now lives at path.
   void moveCatalogue(long long key, const std::string& path);
+  // Every catalogue known, as key and the fingerprint it was last seen with.
+  std::vector<std::pair<long long, std::string>> catalogueFingerprints();
+  // The catalogue of key is now known by fingerprint.
+  void setFingerprint(long long key, const std::string& fingerprint);
 
   std::optional<ReadingPlace> lastPlace(long long catalogue);
   void saveLastPlace(long long catalogue, const ReadingPlace& place);

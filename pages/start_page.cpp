@@ -19,7 +19,7 @@ void ensureMenuCache(Catalog& catalog, const std::string& menuCacheFile) {
 }
 
 std::string buildStartPage(const ReaderPlaces& places, const std::string& indexPath) {
-  std::string cached = readFile(places.menuCacheFile);
+  std::string cached = readFile(places.menuCacheFile.path());
   // A cache that is not UTF-8 was written by an older version in windows-1256.
   if (!codec::isValidUtf8(cached)) cached = codec::windows1256ToUtf8(cached);
   // The program cannot tell a cache it wrote from one written by someone

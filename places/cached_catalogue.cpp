@@ -12,6 +12,7 @@
 #include "catalog/catalog_cache_slot.h"
 #include "catalog/catalog_connection.h"
 #include "places/catalogue_cache.h"
+#include "places/file_state.h"
 #include "text/reader_error.h"
 
 namespace zelvaran {
@@ -26,23 +27,6 @@ std::string variantOf(const CatalogSettings& s, int formatVersion) {
     variant += "\n" + *name;
   }
   return variant;
-}
-
-struct FileState {
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  timespec modified{};
-  bool operator==(const FileState& o) const {
-    return device == o.device && inode == o.inode && size == o.size &&
-           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
-  }
-};
-
-std::optional<FileState> stateOf(const std::string& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
-  return FileState{status.st_dev, status.st_ino, status.st_size, status.st_mtim};
 }
 
 class CacheSlot : public CatalogCacheSlot {
@@ -132,12 +116,15 @@ class CacheSlot : public CatalogCacheSlot {
   Diagnostics diagnostics_;
 };
 
-std::unique_ptr<CatalogueCache> cacheOf(const std::string& path, const CatalogSettings& settings,
+std::unique_ptr<CatalogueCache> cacheOf(const std::string& path,
+                                        const CatalogueFingerprint& fingerprint,
+                                        const CatalogSettings& settings,
                                         const CatalogueCacheOptions& options,
                                         const Diagnostics& diagnostics) {
   try {
     const std::string folder = options.folder.empty() ? catalogueCacheFolder() : options.folder;
-    return CatalogueCache::forCatalogue(path, folder, variantOf(settings, options.formatVersion));
+    return CatalogueCache::forCatalogue(path, fingerprint, folder,
+                                        variantOf(settings, options.formatVersion));
   } catch (const std::exception& failure) {
     if (diagnostics) diagnostics(std::string("no catalogue cache: ") + failure.what());
     return nullptr;
@@ -209,8 +196,9 @@ std::unique_ptr<Catalog> openCatalogueThroughCache(const std::string& path,
                                                    const std::string& jetReader,
                                                    Diagnostics diagnostics,
                                                    const CatalogueCacheOptions& options) {
-  const auto before = stateOf(path);
-  auto cache = cacheOf(path, settings, options, diagnostics);
+  const CatalogueFingerprint fingerprint =
+      options.fingerprint.taken() ? options.fingerprint : CatalogueFingerprint::of(path);
+  auto cache = cacheOf(path, fingerprint, settings, options, diagnostics);
   if (!cache) return Catalog::open(path, std::move(settings), jetReader);
   if (auto catalog = openCached(*cache, settings, diagnostics)) {
     if (diagnostics) diagnostics("catalogue opened from the cache " + cache->folder());
@@ -220,15 +208,26 @@ std::unique_ptr<Catalog> openCatalogueThroughCache(const std::string& path,
   std::optional<LockedFile> databaseFile;
   auto catalog = convertIntoCache(path, settings, jetReader, *cache, databaseFile, diagnostics);
   if (!catalog) catalog = Catalog::open(path, settings, jetReader);
-  // A file that changed while it was read or fingerprinted is not the one
-  // converted; one that could not be fingerprinted has no cache.
-  if (before && cache->fingerprinted() && before == stateOf(path)) {
+  // A file that changed from when it was opened to be fingerprinted (which is
+  // before it was converted) is not the one converted; one that could not be
+  // fingerprinted has no cache.
+  const std::optional<FileState>& fingerprinted = fingerprint.fileState();
+  if (fingerprinted && cache->fingerprinted() && fingerprinted == fileStateOf(path)) {
     catalog->setCacheSlot(
         std::make_shared<CacheSlot>(std::move(cache), false, diagnostics, std::move(databaseFile)));
   } else if (databaseFile) {
     databaseFile->remove();
   }
   return catalog;
+}
+
+std::unique_ptr<Catalog> openPlacesCatalogue(const ReaderPlaces& places,
+                                             const std::string& jetReader,
+                                             Diagnostics diagnostics) {
+  CatalogueCacheOptions options;
+  options.fingerprint = places.catalogueFingerprint;
+  return openCatalogueThroughCache(places.catalogFile, CatalogSettings{}, jetReader,
+                                   std::move(diagnostics), options);
 }
 
 }  // namespace zelvaran

@@ -5,6 +5,8 @@
 
 #include "catalog/catalog.h"
 #include "catalog/catalog_settings.h"
+#include "places/catalogue_fingerprint.h"
+#include "places/reader_places.h"
 #include "text/diagnostics.h"
 
 namespace zelvaran {
@@ -16,6 +18,8 @@ inline constexpr int kCatalogueCacheFormat = 1;
 struct CatalogueCacheOptions {
   std::string folder;  // empty: catalogueCacheFolder()
   int formatVersion = kCatalogueCacheFormat;
+  // The one taken at start (see ReaderPlaces); none: one is taken here.
+  CatalogueFingerprint fingerprint;
 };
 
 // Opens the catalogue at path as Catalog::open does, through the user's cache
@@ -30,5 +34,11 @@ std::unique_ptr<Catalog> openCatalogueThroughCache(const std::string& path,
                                                    const std::string& jetReader,
                                                    Diagnostics diagnostics = {},
                                                    const CatalogueCacheOptions& options = {});
+
+// openCatalogueThroughCache for the catalogue of places, with the
+// fingerprint taken for it when it was found.
+std::unique_ptr<Catalog> openPlacesCatalogue(const ReaderPlaces& places,
+                                             const std::string& jetReader,
+                                             Diagnostics diagnostics = {});
 
 }  // namespace zelvaran

@@ -136,7 +136,9 @@ ReaderPlaces findReaderPlaces(const std::string& programDir, const std::string& 
   ReaderPlaces places;
   places.dataDir = locateResourceDir(programDir, search.installedDataDir, probePath);
   places.catalogFile = found.file;
-  places.menuCacheFile = prepareMenuCacheFile(found.file, search.installedDataDir);
+  places.catalogueFingerprint = CatalogueFingerprint::of(found.file);
+  places.menuCacheFile =
+      prepareMenuCacheFile(found.file, places.catalogueFingerprint, search.installedDataDir);
   return places;
 }
 

@@ -64,8 +64,9 @@ PathKind probePath(const std::string& path);
 
 // The places of the program in programDir, searching with this process's
 // environment and files: the catalogue (catalogueArgument, empty when none was
-// given, may be relative), the pages' folder and the menu cache, whose folder
-// is created when it is the user's cache. Throws ReaderError.
+// given, may be relative), whose fingerprint starts being taken, the pages'
+// folder and the menu cache, whose folder is created when it is the user's
+// cache. Throws ReaderError.
 ReaderPlaces findReaderPlaces(const std::string& programDir, const std::string& catalogueArgument);
 
 }  // namespace zelvaran

@@ -13,6 +13,7 @@
 #include "places/file_descriptor.h"
 #include "places/file_fingerprint.h"
 #include "places/folder_names.h"
+#include "places/private_folder.h"
 #include "places/stale_file.h"
 #include "places/user_environment.h"
 #include "text/reader_error.h"
@@ -25,21 +26,6 @@ namespace {
 }
 
 const char* suffixOf(CacheKind kind) { return kind == CacheKind::database ? ".db" : ".index"; }
-
-void checkPrivateFolder(const std::string& folder) {
-  struct stat status {};
-  if (::lstat(folder.c_str(), &status) != 0)
-    fail("Cannot examine the cache folder " + folder, errno);
-  if (!S_ISDIR(status.st_mode)) {
-    throw ReaderError("The cache folder " + folder + " is not a directory");
-  }
-  if (status.st_uid != ::geteuid()) {
-    throw ReaderError("The cache folder " + folder + " belongs to another user");
-  }
-  if (status.st_mode & 077) {
-    throw ReaderError("The cache folder " + folder + " is open to other users");
-  }
-}
 
 // The names in folder that satisfy keep.
 template <class Keep>
@@ -92,42 +78,15 @@ constexpr std::string_view kTemporarySuffix = ".tmp";
 }  // namespace
 
 std::string catalogueCacheFolder() {
-  std::string base = environmentValue("XDG_CACHE_HOME");
-  if (base.empty() || base.front() != '/') {
-    const std::string home = userHomeDirectory();
-    if (home.empty())
-      throw ReaderError("No cache folder: neither XDG_CACHE_HOME nor a home is set");
-    base = home + "/.cache";
-  }
-  std::error_code error;
-  std::filesystem::create_directories(base, error);
-  if (error) throw ReaderError("Cannot create the cache folder " + base + ": " + error.message());
-  const std::string folder = base + "/zelvaran";
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    fail("Cannot create the cache folder " + folder, errno);
-  }
-  checkPrivateFolder(folder);
-  return folder;
+  const std::string base = userCacheBase();
+  if (base.empty()) throw ReaderError("No cache folder: neither XDG_CACHE_HOME nor a home is set");
+  return privateUserFolder(base);
 }
 
-std::unique_ptr<CatalogueCache> CatalogueCache::forCatalogue(const std::string& catalogFile,
-                                                             const std::string& folder,
-                                                             const std::string& variant) {
-  // Not blocking: a FIFO named as the catalogue is refused below rather than
-  // waited on for a writer.
-  auto file = std::make_shared<FileDescriptor>(
-      ::open(catalogFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  struct stat status {};
-  if (file->get() < 0 || ::fstat(file->get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    return nullptr;
-  }
-  auto key =
-      std::async(std::launch::async,
-                 [file, variant = shortFingerprintOf(variant)]() -> std::optional<std::string> {
-                   const auto fingerprint = fingerprintOf(file->get());
-                   if (!fingerprint) return std::nullopt;
-                   return fingerprint->digest + variant;
-                 });
+std::unique_ptr<CatalogueCache> CatalogueCache::forCatalogue(
+    const std::string& catalogFile, const CatalogueFingerprint& fingerprint,
+    const std::string& folder, const std::string& variant) {
+  if (!fingerprint.fileState()) return nullptr;
   // Left by conversions that did not finish (killed, or their reader crashed),
   // of any catalogue: the writer of each holds its lock.
   removeStaleFiles(folder, [](const std::string& name) {
@@ -137,13 +96,14 @@ std::unique_ptr<CatalogueCache> CatalogueCache::forCatalogue(const std::string& 
   std::string path = std::filesystem::weakly_canonical(catalogFile, error).string();
   if (error) path = catalogFile;
   return std::unique_ptr<CatalogueCache>(
-      new CatalogueCache(folder, "catalogue-" + shortFingerprintOf(path) + "-", std::move(key)));
+      new CatalogueCache(folder, "catalogue-" + shortFingerprintOf(path) + "-", fingerprint,
+                         shortFingerprintOf(variant)));
 }
 
-const std::string& CatalogueCache::key() const {
-  const std::optional<std::string>& key = key_.get();
-  if (!key) throw ReaderError("The catalogue could not be read to fingerprint it");
-  return *key;
+std::string CatalogueCache::key() const {
+  const std::optional<std::string> digest = fingerprint_.digest();
+  if (!digest) throw ReaderError("The catalogue could not be read to fingerprint it");
+  return *digest + variantKey_;
 }
 
 std::shared_ptr<const MappedFile> CatalogueCache::find(CacheKind kind) const {

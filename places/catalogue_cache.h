@@ -1,19 +1,19 @@
 #pragma once
 
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "places/catalogue_fingerprint.h"
 #include "places/locked_file.h"
 #include "places/mapped_file.h"
 
 namespace zelvaran {
 
 // The folder of the catalogue caches: ($XDG_CACHE_HOME, else ~/.cache)/zelvaran,
-// made with mode 0700 when missing. Throws ReaderError when there is none, or
-// when it is a symbolic link, another user's or open to other users.
+// made and checked by privateUserFolder. Throws ReaderError when there is none
+// or it is refused.
 std::string catalogueCacheFolder();
 
 // What the cache keeps of a catalogue: the converted database and the search
@@ -29,11 +29,12 @@ enum class CacheKind { database, searchIndex };
 // seal; anything else is passed over, and replaced by the next store.
 class CatalogueCache {
  public:
-  // Reads the catalogue once to fingerprint it, on a thread of its own, so
-  // that a catalogue the cache does not hold is converted meanwhile; null when
-  // it cannot be opened. Removes the new files in folder that their writers
+  // The cache of the catalogue whose fingerprint is being taken (so that a
+  // catalogue the cache does not hold is converted meanwhile); null when it
+  // could not be opened. Removes the new files in folder that their writers
   // left unfinished.
   static std::unique_ptr<CatalogueCache> forCatalogue(const std::string& catalogFile,
+                                                      const CatalogueFingerprint& fingerprint,
                                                       const std::string& folder,
                                                       const std::string& variant);
   CatalogueCache(const CatalogueCache&) = delete;
@@ -62,22 +63,25 @@ class CatalogueCache {
 
   const std::string& folder() const { return folder_; }
   // Waits for the catalogue's fingerprint; false when it failed.
-  bool fingerprinted() const { return key_.get().has_value(); }
+  bool fingerprinted() const { return fingerprint_.digest().has_value(); }
   // The start of the names of this catalogue's current cache files; waits
   // for the fingerprint, and throws ReaderError when it failed.
   std::string namePrefix() const { return pathPrefix_ + key() + "-"; }
 
  private:
-  CatalogueCache(std::string folder, std::string pathPrefix,
-                 std::future<std::optional<std::string>> key)
-      : folder_(std::move(folder)), pathPrefix_(std::move(pathPrefix)), key_(key.share()) {}
+  CatalogueCache(std::string folder, std::string pathPrefix, CatalogueFingerprint fingerprint,
+                 std::string variantKey)
+      : folder_(std::move(folder)),
+        pathPrefix_(std::move(pathPrefix)),
+        fingerprint_(std::move(fingerprint)),
+        variantKey_(std::move(variantKey)) {}
 
-  const std::string& key() const;
+  std::string key() const;
 
   std::string folder_;
   std::string pathPrefix_;  // "catalogue-<path>-"
-  // The fingerprint's thread's answer; the last copy waits for it when it goes.
-  std::shared_future<std::optional<std::string>> key_;
+  CatalogueFingerprint fingerprint_;
+  std::string variantKey_;
 };
 
 }  // namespace zelvaran

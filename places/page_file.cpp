@@ -1,19 +1,18 @@
 #include "places/page_file.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "places/file_descriptor.h"
 #include "places/folder_names.h"
+#include "places/private_folder.h"
 #include "places/stale_file.h"
 #include "places/user_environment.h"
 #include "text/reader_error.h"
@@ -25,45 +24,6 @@ bool isUsableDirectory(const std::string& path) {
   struct stat status {};
   return !path.empty() && path.front() == '/' && ::stat(path.c_str(), &status) == 0 &&
          S_ISDIR(status.st_mode) && ::access(path.c_str(), W_OK | X_OK) == 0;
-}
-
-std::string homeDirectory() {
-  const std::string home = userHomeDirectory();
-  if (home.empty() || home.front() != '/') {
-    throw ReaderError(
-        "No private directory for the page file: neither XDG_RUNTIME_DIR, "
-        "XDG_CACHE_HOME nor a home directory is set");
-  }
-  return home;
-}
-
-// Creates path with mode 0700 unless it exists.
-void makeDirectory(const std::string& path) {
-  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-    throw ReaderError("Cannot create the page file directory " + path + ": " +
-                      std::strerror(errno));
-  }
-}
-
-void checkPrivate(const std::string& directory) {
-  struct stat status {};
-  if (::lstat(directory.c_str(), &status) != 0) {
-    throw ReaderError("Cannot examine the page file directory " + directory + ": " +
-                      std::strerror(errno));
-  }
-  if (S_ISLNK(status.st_mode)) {
-    throw ReaderError("The page file directory " + directory + " is a symbolic link");
-  }
-  if (!S_ISDIR(status.st_mode)) {
-    throw ReaderError("The page file directory " + directory + " is not a directory");
-  }
-  if (status.st_uid != ::geteuid()) {
-    throw ReaderError("The page file directory " + directory + " belongs to another user");
-  }
-  if (status.st_mode & 077) {
-    throw ReaderError("The page file directory " + directory +
-                      " is open to other users (its mode must be 0700)");
-  }
 }
 
 constexpr std::string_view kPagePrefix = "mTemp-";
@@ -125,17 +85,17 @@ LockedFile newPageIn(const std::string& directory) {
 
 std::string pageFileDirectory() {
   std::string base = environmentValue("XDG_RUNTIME_DIR");
-  if (!isUsableDirectory(base)) {
-    base = environmentValue("XDG_CACHE_HOME");
-    if (base.empty() || base.front() != '/') {
-      base = homeDirectory() + "/.cache";
-    }
-    makeDirectory(base);
+  if (!isUsableDirectory(base)) base = userCacheBase();
+  if (base.empty()) {
+    throw ReaderError(
+        "No private folder for the page file: neither XDG_RUNTIME_DIR, "
+        "XDG_CACHE_HOME nor a home folder is set");
   }
-  const std::string directory = base + "/zelvaran";
-  makeDirectory(directory);
-  checkPrivate(directory);
-  return directory;
+  try {
+    return privateUserFolder(base);
+  } catch (const ReaderError& refused) {
+    throw ReaderError(std::string("No private folder for the page file: ") + refused.what());
+  }
 }
 
 PrivatePageFile::PrivatePageFile()

@@ -8,11 +8,10 @@ namespace zelvaran {
 
 // The private folder of the page files that the browser shows:
 // $XDG_RUNTIME_DIR/zelvaran when that directory is set and usable, else the
-// user's cache directory ($XDG_CACHE_HOME or ~/.cache)/zelvaran. The folder is
-// created with mode 0700; one that is a symbolic link, belongs to another user
-// or is open to group or others is refused. Any characters may stand in the
-// path: links carry it escaped (see linkPath). Throws ReaderError saying what
-// is wrong.
+// user's cache directory ($XDG_CACHE_HOME or ~/.cache)/zelvaran, made and
+// checked by privateUserFolder. Any characters may stand in the path: links
+// carry it escaped (see linkPath). Throws ReaderError saying what is wrong:
+// the reader cannot show a page anywhere else.
 std::string pageFileDirectory();
 
 // The page file of one running reader: "mTemp-<pid>-<random>.html" in the

@@ -10,7 +10,8 @@ ReaderPlaces portablePlaces(std::string programDir) {
   // The data folder is spelled in lower case: this file system tells case apart.
   places.dataDir = programDir + "data/";
   places.catalogFile = places.dataDir + "info.dat";
-  places.menuCacheFile = places.dataDir + "_M.html";
+  places.menuCacheFile = MenuCacheFile(places.dataDir + "_M.html");
+  places.catalogueFingerprint = CatalogueFingerprint::of(places.catalogFile);
   return places;
 }
 

@@ -21,6 +21,17 @@ std::string userHomeDirectory() {
   return home;
 }
 
+std::string xdgBaseFolder(const std::string& value, const std::string& home,
+                          const std::string& underHome) {
+  if (!value.empty() && value.front() == '/') return value;
+  if (home.empty() || home.front() != '/') return {};
+  return home + "/" + underHome;
+}
+
+std::string userCacheBase() {
+  return xdgBaseFolder(environmentValue("XDG_CACHE_HOME"), userHomeDirectory(), ".cache");
+}
+
 std::string folderOf(const std::string& file) {
   const auto slash = file.rfind('/');
   return slash == std::string::npos ? std::string("./") : file.substr(0, slash + 1);

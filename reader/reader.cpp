@@ -66,7 +66,7 @@ void Reader::activate() {
   offerGroupList(0);
   state_.paging.currentPage = 1;
   state_.paging.pageCount = 1;
-  ensureMenuCache(catalog_, places_.menuCacheFile);
+  ensureMenuCache(catalog_, places_.menuCacheFile.path());
   writeStartPage(places_, indexPath_);
   view_.navigate(indexLink_);
   showKeeperNotice();

@@ -7,6 +7,7 @@
 #include "catalog/group_tree.h"
 #include "pages/plain_text.h"
 #include "places/file_io.h"
+#include "places/older_catalogue_keys.h"
 #include "places/reading_store_location.h"
 
 namespace zelvaran {
@@ -15,6 +16,8 @@ namespace {
 // The rows of a group page, as the content page lists them.
 constexpr int kGroupPageSize = 500;
 
+// The formatter would break these literals again at every run.
+// clang-format off
 std::string cannotKeepNotice() {
   return "نشانه‌ها و جای خواندن شما نگه داشته نمی‌شوند: پرونده‌ی آن‌ها "
          "باز "
@@ -37,6 +40,7 @@ std::string setAsideNotice(const std::string& aside) {
          "» کنار گذاشته شد و نشانه‌ها از نو نگه داشته "
          "می‌شوند.";
 }
+// clang-format on
 
 }  // namespace
 
@@ -95,9 +99,8 @@ OpenedReadingStore openReadingStore(const std::string& path) {
 }
 
 ReadingKeeper::ReadingKeeper(Catalog& catalog, const std::string& catalogFile,
-                             OpenedReadingStore opened)
+                             const CatalogueFingerprint& fingerprint, OpenedReadingStore opened)
     : catalog_(catalog), store_(std::move(opened.store)), notice_(std::move(opened.notice)) {
-  const std::string fingerprint = catalogueFingerprint(catalogFile);
   use([&] {
     // A replaced catalogue keeps its entries: each is checked against it by
     // name when it is offered.
@@ -106,7 +109,11 @@ ReadingKeeper::ReadingKeeper(Catalog& catalog, const std::string& catalogFile,
   });
 }
 
-long long ReadingKeeper::keyOf(const std::string& catalogFile, const std::string& fingerprint) {
+long long ReadingKeeper::keyOf(const std::string& catalogFile,
+                               const CatalogueFingerprint& catalogue) {
+  const std::string fingerprint = catalogue.digest().value_or("");
+  // Entries an earlier version kept under its own key take this one first.
+  if (!fingerprint.empty()) adoptOlderCatalogueKeys(*store_, *catalogue.fileState(), fingerprint);
   if (!store_->knownCatalogue(catalogFile) && !fingerprint.empty()) {
     // A catalogue moved or renamed: its entries follow it, unless a file
     // still stands where it was (a copy, which starts afresh).

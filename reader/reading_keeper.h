@@ -8,6 +8,7 @@
 #include "catalog/catalog.h"
 #include "catalog/reading_store.h"
 #include "pages/reading_pages.h"
+#include "places/catalogue_fingerprint.h"
 
 namespace zelvaran {
 
@@ -41,7 +42,10 @@ OpenedReadingStore openReadingStore(const std::string& path = {});
 // dropped for the rest of the run and the person told once.
 class ReadingKeeper {
  public:
-  ReadingKeeper(Catalog& catalog, const std::string& catalogFile, OpenedReadingStore opened);
+  // The catalogue is known in the store by its path and fingerprint (see
+  // CatalogueFingerprint), which is waited for.
+  ReadingKeeper(Catalog& catalog, const std::string& catalogFile,
+                const CatalogueFingerprint& fingerprint, OpenedReadingStore opened);
 
   bool keeping() const { return store_ != nullptr; }
   // What the person is to be told, once.
@@ -68,7 +72,7 @@ class ReadingKeeper {
 
  private:
   // The catalogue's key in the store, found by its fingerprint when it moved.
-  long long keyOf(const std::string& catalogFile, const std::string& fingerprint);
+  long long keyOf(const std::string& catalogFile, const CatalogueFingerprint& fingerprint);
   // Runs a use of the store; a failure drops it and leaves a notice.
   template <typename Use>
   void use(Use&& work);

@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "catalog/catalog.h"
-#include "catalog/catalog_settings.h"
 #include "headless/armed_timer.h"
 #include "headless/memory_html_view.h"
 #include "headless/recording_message_box.h"
@@ -97,8 +96,7 @@ Json parseValue(std::string_view input, std::size_t offset, std::size_t end) {
 }  // namespace
 
 std::unique_ptr<Catalog> openReaderCatalogue(const ReaderPlaces& places) {
-  return openCatalogueThroughCache(places.catalogFile, CatalogSettings{},
-                                   jetReaderProgram(executableDirectory()));
+  return openPlacesCatalogue(places, jetReaderProgram(executableDirectory()));
 }
 
 struct RenderSession::Parts {
@@ -109,6 +107,7 @@ struct RenderSession::Parts {
     view.setPageLoadedHandler([this] { reader.onPageLoaded(); });
     if (readingStore) {
       reader.setReadingKeeper(std::make_unique<ReadingKeeper>(*catalog, places.catalogFile,
+                                                              places.catalogueFingerprint,
                                                               openReadingStore(*readingStore)));
     }
   }

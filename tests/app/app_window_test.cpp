@@ -1546,8 +1546,8 @@ TEST_F(WindowTest, AFailureBeforeTheStartNamesItsCause) {
   qputenv("XDG_CACHE_HOME", cacheBefore);
   ASSERT_EQ(box_.texts.size(), 1u);
   EXPECT_EQ(box_.texts[0].toStdString(), fatalErrorText());
-  EXPECT_EQ(box_.details[0], u("Cannot create the menu cache folder ") + blocker.fileName() +
-                                 u("/cache: Not a directory"));
+  EXPECT_EQ(box_.details[0], u("No folder for the menu cache: Cannot create the folder ") +
+                                 blocker.fileName() + u("/cache: Not a directory"));
 }
 
 }  // namespace

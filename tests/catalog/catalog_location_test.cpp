@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <stdexcept>
 #include <string>
 
+#include "places/file_fingerprint.h"
 #include "places/menu_cache_location.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/test_files.h"
@@ -171,12 +171,9 @@ TEST(CatalogLocation, WithoutProcTheProgramFolderIsTheInstalledOne) {
 }
 
 TEST(MenuCacheLocation, BesideTheCatalogueOrInTheUserCache) {
-  // The first 16 hex digits of the SHA-256 of the catalogue's path (worked
-  // out with sha256sum), its size and its modification time.
+  // A short fingerprint of the catalogue's path, then the catalogue's own.
   auto hashed = [](const std::string& catalog) {
-    const std::string digest =
-        catalog == "/srv/cat/info.dat" ? "8f69c9af198abe45" : "eda0cfe7f3a7826b";
-    return "_M-" + digest + "-123-456.html";
+    return "_M-" + shortFingerprintOf(catalog) + "-00112233445566778899aabbccddeeff.html";
   };
   const std::string classic = "/srv/cat/info.dat", other = "/srv/cat/prayers.sqlite";
   struct Case {
@@ -203,19 +200,24 @@ TEST(MenuCacheLocation, BesideTheCatalogueOrInTheUserCache) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MenuCacheFacts facts{c.catalog, c.besideExists, c.folderWritable, c.inInstallTree, 123,
-                         456,       c.xdgCacheHome, "/home/u"};
+    MenuCacheFacts facts{c.catalog,
+                         c.besideExists,
+                         c.folderWritable,
+                         c.inInstallTree,
+                         "00112233445566778899aabbccddeeff",
+                         c.xdgCacheHome,
+                         "/home/u"};
     EXPECT_EQ(menuCacheLocation(facts), c.expected);
+    EXPECT_EQ(menuGoesBeside(facts), c.expected.ends_with("/_M.html"));
   }
 }
 
-TEST(MenuCacheLocation, NameFollowsPathSizeAndTime) {
-  MenuCacheFacts facts{"/a/info.dat", false, false, false, 100, 7, "/cache", "/home/u"};
+TEST(MenuCacheLocation, NameFollowsPathAndFingerprint) {
+  MenuCacheFacts facts{"/a/info.dat", false, false, false, "0123", "/cache", "/home/u"};
   const std::string first = menuCacheLocation(facts);
   EXPECT_EQ(menuCacheLocation(facts), first);
-  for (auto change :
-       {+[](MenuCacheFacts& f) { f.size = 101; }, +[](MenuCacheFacts& f) { f.mtimeNs = 8; },
-        +[](MenuCacheFacts& f) { f.catalogFile = "/b/info.dat"; }}) {
+  for (auto change : {+[](MenuCacheFacts& f) { f.fingerprint = "0124"; },
+                      +[](MenuCacheFacts& f) { f.catalogFile = "/b/info.dat"; }}) {
     MenuCacheFacts changed = facts;
     change(changed);
     EXPECT_NE(menuCacheLocation(changed), first);
@@ -255,7 +257,7 @@ TEST_F(ReaderPlacesOnDisk, PortableLayoutStaysInDataBesideTheProgram) {
   const ReaderPlaces places = findReaderPlaces(programDir(), "");
   EXPECT_EQ(places.dataDir, portablePlaces(programDir()).dataDir);
   EXPECT_EQ(places.catalogFile, programDir() + "data/info.dat");
-  EXPECT_EQ(places.menuCacheFile, programDir() + "data/_M.html");
+  EXPECT_EQ(places.menuCacheFile.path(), programDir() + "data/_M.html");
   EXPECT_TRUE(cacheFiles().empty());
 }
 
@@ -265,25 +267,32 @@ TEST_F(ReaderPlacesOnDisk, InstalledSampleKeepsItsMenuInTheUserCache) {
   const ReaderPlaces places = findReaderPlaces(programDir(), "");
   EXPECT_EQ(places.dataDir, installed());
   EXPECT_EQ(places.catalogFile, installed() + "info.dat");
-  const std::string cache = places.menuCacheFile;
-  EXPECT_EQ(cache.rfind(cacheFolder() + "/_M-", 0), 0u) << cache;
-  const std::string name = cache.substr(cacheFolder().size() + 1);
-  EXPECT_TRUE(std::regex_match(name, std::regex("_M-[0-9a-f]{16}-6-[0-9]+\\.html"))) << name;
-  const std::string prefix = name.substr(0, 20);
+  // The folder is made at once, private; the name waits for the
+  // catalogue's fingerprint, the one the other caches use.
   struct stat status {};
   ASSERT_EQ(::stat(cacheFolder().c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0700u);
+  const std::string cache = places.menuCacheFile.path();
+  EXPECT_EQ(cache.rfind(cacheFolder() + "/_M-", 0), 0u) << cache;
+  const std::string name = cache.substr(cacheFolder().size() + 1);
+  EXPECT_EQ(name, "_M-" + shortFingerprintOf(places.catalogFile) + "-" +
+                      places.catalogueFingerprint.digest().value_or("none") + ".html");
+  const std::string prefix = name.substr(0, 20);
 
-  // The menu of an earlier version of the same catalogue goes; another
-  // catalogue's and the current one stay.
+  // The menu of an earlier version of the same catalogue goes, and one named
+  // the way older versions of the program named menus; another catalogue's
+  // and the current one stay.
+  const std::string other = "_M-0123456789abcdef-" + std::string(32, 'a') + ".html";
   testing::writeBytes(cache, "menu");
-  testing::writeBytes(cacheFolder() + "/" + prefix + "1-1.html", "old");
-  testing::writeBytes(cacheFolder() + "/_M-0123456789abcdef-1-1.html", "other");
-  EXPECT_EQ(findReaderPlaces(programDir(), "").menuCacheFile, cache);
+  testing::writeBytes(cacheFolder() + "/" + prefix + std::string(32, 'b') + ".html", "earlier");
+  testing::writeBytes(cacheFolder() + "/_M-0123456789abcdef-1-1.html", "older program's");
+  testing::writeBytes(cacheFolder() + "/" + other, "other");
+  EXPECT_EQ(findReaderPlaces(programDir(), "").menuCacheFile.path(), cache);
   auto files = cacheFiles();
+  std::vector<std::string> kept{other, name};
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"_M-0123456789abcdef-1-1.html",
-                                             cache.substr(cache.rfind('/') + 1)}));
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(files, kept);
 }
 
 TEST_F(ReaderPlacesOnDisk, ReadOnlyCatalogueFolderSendsTheMenuToTheUserCache) {
@@ -294,7 +303,8 @@ TEST_F(ReaderPlacesOnDisk, ReadOnlyCatalogueFolderSendsTheMenuToTheUserCache) {
   ::chmod(shelf.c_str(), 0555);
   const ReaderPlaces places = findReaderPlaces(programDir(), shelf + "/info.dat");
   ::chmod(shelf.c_str(), 0755);
-  EXPECT_EQ(places.menuCacheFile.rfind(cacheFolder() + "/_M-", 0), 0u) << places.menuCacheFile;
+  EXPECT_EQ(places.menuCacheFile.path().rfind(cacheFolder() + "/_M-", 0), 0u)
+      << places.menuCacheFile.path();
 }
 
 // The reason a folder cannot be made is its own: a home on a read-only file
@@ -323,8 +333,9 @@ TEST_F(ReaderPlacesOnDisk, AnUnwritableHomeIsReportedWithItsOwnReason) {
   });
   ::chmod(home.c_str(), 0700);
   if (message.starts_with("skip:")) GTEST_SKIP() << message;
-  EXPECT_NE(message.find("Cannot create the menu cache folder " + home + "/.cache"),
-            std::string::npos)
+  EXPECT_NE(
+      message.find("No folder for the menu cache: Cannot create the folder " + home + "/.cache:"),
+      std::string::npos)
       << message;
   EXPECT_NE(message.find(root ? "Read-only file system" : "Permission denied"), std::string::npos)
       << message;
@@ -342,7 +353,7 @@ TEST_F(ReaderPlacesOnDisk, UserCatalogueOnTheCommandLine) {
   std::filesystem::current_path(here);
   EXPECT_EQ(places.catalogFile, mine + "/info.dat");
   EXPECT_EQ(places.dataDir, installed());
-  EXPECT_EQ(places.menuCacheFile, mine + "/_M.html");
+  EXPECT_EQ(places.menuCacheFile.path(), mine + "/_M.html");
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 
 #include "pages/content_page.h"
 #include "places/cached_catalogue.h"
-#include "places/reading_store_location.h"
+#include "places/catalogue_fingerprint.h"
 #include "search/prayer_finder.h"
 #include "tests/catalog/catalog_fixtures.h"
 #include "text/reader_error.h"
@@ -81,7 +81,7 @@ class CatalogueCacheTest : public ::testing::Test {
       told->messages.emplace_back(m);
     };
     auto catalog = openCatalogueThroughCache(catalogue_, {}, testing::jetReader(), tell,
-                                             {folder_, formatVersion});
+                                             {folder_, formatVersion, {}});
     PrayerFinder finder(*catalog, PrayerFinder::IndexBuild::InBackground, tell);
     finder.waitForIndex();
     return catalog;
@@ -151,7 +151,7 @@ TEST_F(CatalogueCacheTest, ShowsTheSameWithAndWithoutTheCache) {
 TEST_F(CatalogueCacheTest, AJetCatalogueInTheCacheOpensWithoutItsReader) {
   const std::string jet = dir_.file("info.dat");
   fs::copy_file(testing::sampleJetPath(), jet);
-  const CatalogueCacheOptions options{folder_, kCatalogueCacheFormat};
+  const CatalogueCacheOptions options{folder_, kCatalogueCacheFormat, {}};
   EXPECT_THROW(openCatalogueThroughCache(jet, {}, "/nonexistent/reader", {}, options),
                CatalogError);
   {
@@ -263,7 +263,8 @@ TEST_F(CatalogueCacheTest, AReadOnlyOrFullFolderOnlyCostsSpeed) {
 // A conversion killed part-way leaves its unfinished file behind: the next
 // opening removes it, but not one still being written.
 TEST_F(CatalogueCacheTest, AKilledConversionsFileGoesAtTheNextOpening) {
-  const auto cache = CatalogueCache::forCatalogue(catalogue_, folder_, "variant");
+  const auto cache = CatalogueCache::forCatalogue(catalogue_, CatalogueFingerprint::of(catalogue_),
+                                                  folder_, "variant");
   ASSERT_TRUE(cache);
   const LockedFile beingWritten = cache->newFile();
   const pid_t writer = ::fork();
@@ -294,7 +295,9 @@ TEST_F(CatalogueCacheTest, AFifoAsTheCatalogueIsRefusedWithoutWaiting) {
             "The catalogue " + catalogue_ + " is not a regular file");
   EXPECT_EQ(testing::messageInChild(
                 [&] {
-                  if (!catalogueFingerprint(catalogue_).empty()) throw std::runtime_error("read");
+                  if (CatalogueFingerprint::of(catalogue_).digest()) {
+                    throw std::runtime_error("read");
+                  }
                 },
                 deadline),
             "");

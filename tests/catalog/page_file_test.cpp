@@ -196,17 +196,21 @@ TEST(PageFile, ARunningReadersPageStaysWhateverPidNamespaceItIsIn) {
                                                     nameOf(after.path()), lockOf(after.path())}));
 }
 
+// The folder is the one private folder of the user's files (see
+// privateUserFolder): where it is refused, the page file is an error, as the
+// reader can show its pages nowhere else; one only others could read is
+// made private and used.
 TEST(PageFile, RefusesUnsafeDirectories) {
   struct Case {
     const char* name;
     std::function<std::string(const testing::TempDir&)> prepare;  // returns XDG_RUNTIME_DIR
-    const char* expected;
+    const char* expected;                                         // nullptr: accepted
   };
   const Case cases[] = {
-      {"open to others",
+      {"open to others, who can write into it",
        [](const testing::TempDir& dir) {
-         ::mkdir(dir.file("zelvaran").c_str(), 0755);
-         ::chmod(dir.file("zelvaran").c_str(), 0755);
+         ::mkdir(dir.file("zelvaran").c_str(), 0757);
+         ::chmod(dir.file("zelvaran").c_str(), 0757);
          return dir.path().string();
        },
        "is open to other users"},
@@ -216,7 +220,7 @@ TEST(PageFile, RefusesUnsafeDirectories) {
          ::chmod(dir.file("zelvaran").c_str(), 0705);
          return dir.path().string();
        },
-       "is open to other users"},
+       nullptr},
       {"symbolic link",
        [](const testing::TempDir& dir) {
          ::mkdir(dir.file("elsewhere").c_str(), 0700);
@@ -249,9 +253,15 @@ TEST(PageFile, RefusesUnsafeDirectories) {
     }
     ScopedEnvironment environment("XDG_RUNTIME_DIR", runtime);
     try {
-      PrivatePageFile page;
-      ADD_FAILURE() << "accepted";
+      const PrivatePageFile page;
+      EXPECT_EQ(c.expected, nullptr) << "accepted";
+      EXPECT_EQ(page.path().rfind(runtime + "/zelvaran/mTemp-", 0), 0u) << page.path();
+      EXPECT_EQ(modeOf(runtime + "/zelvaran"), 0700u);
     } catch (const ReaderError& error) {
+      ASSERT_NE(c.expected, nullptr) << error.what();
+      EXPECT_NE(std::string(error.what()).find("No private folder for the page file"),
+                std::string::npos)
+          << error.what();
       EXPECT_NE(std::string(error.what()).find(c.expected), std::string::npos) << error.what();
     }
   }

@@ -99,7 +99,7 @@ class StartPage : public PageFixture {
     PageFixture::SetUp();
     std::filesystem::create_directories(dir_.path() / "app" / "data");
     places_ = portablePlaces((dir_.path() / "app").string());
-    cachePath_ = places_.menuCacheFile;
+    cachePath_ = places_.menuCacheFile.path();
   }
   ReaderPlaces places_;
   std::string cachePath_;
@@ -181,8 +181,8 @@ TEST_F(StartPage, ACacheOfAnotherPolicyOrNoneGetsTodaysPage) {
 TEST_F(StartPage, PathsGoIntoLinksEscaped) {
   places_.dataDir = dir_.path().string() + "/w\\d #%ف/";
   std::filesystem::create_directories(places_.dataDir);
-  places_.menuCacheFile = places_.dataDir + "_M.html";
-  writeFile(places_.menuCacheFile,
+  places_.menuCacheFile = MenuCacheFile(places_.dataDir + "_M.html");
+  writeFile(places_.menuCacheFile.path(),
             "<ul id=\"Menu1\"><li><a href=\"[[:index_path:]]?id=1\"><span>a\\b</span></a></li>"
             "</ul>");
   const std::string index = dir_.path().string() + "/a b#/mTemp.html";

@@ -3,9 +3,14 @@
 // copy of a prayer. Each "run" is a reader made afresh on the same store.
 #include "reader/reading_keeper.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +20,7 @@
 #include "headless/memory_html_view.h"
 #include "headless/recording_message_box.h"
 #include "pages/reading_pages.h"
+#include "places/catalogue_fingerprint.h"
 #include "reader/reader.h"
 #include "tests/reader/reader_fixture.h"
 #include "tests/support/test_catalog.h"
@@ -41,8 +47,8 @@ class ReaderRun {
       : catalog_(Catalog::open(catalogFile, CatalogSettings{})),
         reader(dir.file("mTemp.html"), portablePlaces(dir.path()), *catalog_, view, timer_, box) {
     view.setPageLoadedHandler([this] { reader.onPageLoaded(); });
-    reader.setReadingKeeper(
-        std::make_unique<ReadingKeeper>(*catalog_, catalogFile, openReadingStore(store)));
+    reader.setReadingKeeper(std::make_unique<ReadingKeeper>(
+        *catalog_, catalogFile, CatalogueFingerprint::of(catalogFile), openReadingStore(store)));
     reader.activate();
     settle();
   }
@@ -214,6 +220,98 @@ TEST_F(ReadingKept, BookmarksFollowAMovedCatalogueNotACopy) {
   const std::vector<ListedBookmark> moved = start("moved.sqlite")->bookmarks();
   ASSERT_EQ(moved.size(), 1u);
   EXPECT_EQ(moved[0].target, "?id=2?hit=202");
+}
+
+// The key that versions before this one made of a catalogue file: its size,
+// modification time and a SHA-256 of its first and last 64 KiB. Worked out
+// here only, to write a store as they wrote it.
+std::string earlierVersionsKey(const std::string& file) {
+  constexpr std::size_t kBlock = 64 * 1024;
+  const std::string bytes = testing::readBytes(file);
+  std::string hashed = bytes.substr(0, kBlock);
+  if (bytes.size() > kBlock) hashed += bytes.substr(std::max(kBlock, bytes.size() - kBlock));
+  gchar* digest = g_compute_checksum_for_data(
+      G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(hashed.data()), hashed.size());
+  struct stat status {};
+  ::stat(file.c_str(), &status);
+  const long long mtimeNs =
+      static_cast<long long>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+  std::string key = std::to_string(status.st_size) + "-" + std::to_string(mtimeNs) + "-" + digest;
+  g_free(digest);
+  return key;
+}
+
+// The store's catalogues as an earlier version knew them: by that key.
+void keyAsEarlierVersions(const std::string& store, const std::string& key) {
+  sqlite3* db = nullptr;
+  sqlite3_open(store.c_str(), &db);
+  sqlite3_stmt* update = nullptr;
+  sqlite3_prepare_v2(db, "UPDATE catalogues SET fingerprint = ?1", -1, &update, nullptr);
+  sqlite3_bind_text(update, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+  ASSERT_EQ(sqlite3_step(update), SQLITE_DONE);
+  sqlite3_finalize(update);
+  sqlite3_close(db);
+}
+
+// A store an earlier version wrote, which knew a catalogue by a key of its
+// own: no reader loses a bookmark or the place, the catalogue moved or not,
+// and from the first run on the entries are known by this version's key.
+// Another catalogue where the first one went does not take them.
+TEST_F(ReadingKept, AnEarlierVersionsEntriesFollowTheirCatalogue) {
+  namespace fs = std::filesystem;
+  const std::string catalogue = dir_.file("catalog.sqlite"), moved = dir_.file("moved.sqlite");
+  struct Case {
+    const char* name;
+    std::function<std::string()> change;  // gives the catalogue the next runs read
+    bool kept;
+  };
+  const Case cases[] = {
+      {"in its place", [] { return "catalog.sqlite"; }, true},
+      {"moved",
+       [&] {
+         fs::rename(catalogue, moved);
+         return "moved.sqlite";
+       },
+       true},
+      {"another catalogue moved in where the first one went",
+       [&] {
+         testing::writeCatalogFile(dir_.path(), {{7, 0, "آغاز", 0}, {3, 0, "دیگر", 1}}, {});
+         fs::last_write_time(catalogue, fs::last_write_time(catalogue) + std::chrono::hours(1));
+         fs::rename(catalogue, moved);
+         return "moved.sqlite";
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(store_ + suffix);
+    fs::remove(moved);
+    testing::writeCatalogFile(dir_.path(), kGroups, kPrayers);
+    {
+      auto run = start();
+      run->reader.bookmarkPrayer(202);
+      run->open("?id=3");
+    }
+    const std::string earlierKey = earlierVersionsKey(catalogue);
+    keyAsEarlierVersions(store_, earlierKey);
+    const std::string runOn = c.change();
+    for (int run = 1; run <= 2; ++run) {
+      SCOPED_TRACE(run);
+      auto reader = start(runOn);
+      const std::vector<ListedBookmark> bookmarks = reader->bookmarks();
+      EXPECT_EQ(bookmarks.size(), c.kept ? 1u : 0u);
+      if (!bookmarks.empty()) {
+        EXPECT_EQ(bookmarks[0].target, "?id=2?hit=202");
+      }
+      EXPECT_EQ(reader->reader.continueLink().ends_with("?id=3?page=1?resume=1"), c.kept)
+          << reader->reader.continueLink();
+    }
+    ReadingStore store(store_);
+    EXPECT_EQ(store.cataloguesWithFingerprint(earlierKey).empty(), c.kept);
+    const auto fingerprint = CatalogueFingerprint::of(dir_.file(runOn)).digest();
+    ASSERT_TRUE(fingerprint);
+    EXPECT_EQ(store.cataloguesWithFingerprint(*fingerprint).size(), 1u);
+  }
 }
 
 TEST_F(ReadingKept, NamesAndWordsWithMarkupShowAsText) {

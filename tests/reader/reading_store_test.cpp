@@ -50,8 +50,9 @@ Outcome readOn(const testing::TempDir& dir, const std::string& store) {
   RecordingMessageBox box;
   Reader reader(dir.file("mTemp.html"), portablePlaces(dir.path()), *catalog, view, timer, box);
   view.setPageLoadedHandler([&] { reader.onPageLoaded(); });
-  reader.setReadingKeeper(std::make_unique<ReadingKeeper>(*catalog, dir.file("catalog.sqlite"),
-                                                          openReadingStore(store)));
+  reader.setReadingKeeper(std::make_unique<ReadingKeeper>(
+      *catalog, dir.file("catalog.sqlite"), CatalogueFingerprint::of(dir.file("catalog.sqlite")),
+      openReadingStore(store)));
   const auto settle = [&] { timer.advance(1000, [&] { reader.onRenderTimer(); }); };
   reader.activate();
   settle();

@@ -11,7 +11,9 @@
 #include <sstream>
 #include <tuple>
 
+#include "catalog/reading_store.h"
 #include "pages/html_text.h"
+#include "places/catalogue_fingerprint.h"
 #include "tests/support/test_catalog.h"
 #include "tests/support/test_files.h"
 #include "tools/render_session.h"
@@ -215,6 +217,40 @@ TEST_F(RenderTool, ALongSessionPrintsTheRecordedLinesFromTheCacheToo) {
   struct stat after {};
   ASSERT_EQ(::stat(keptDatabase().c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+// One fingerprint of the catalogue, taken once, names its cached database,
+// its menu in the user's cache and its entry in the reading store.
+TEST_F(RenderTool, OneFingerprintNamesTheCachesAndTheReadingStoreEntry) {
+  const fs::path cache = dir_ / "cache";
+  environment_ = "XDG_CACHE_HOME='" + cache.string() + "' ";
+  // Of another name than info.dat, so that its menu goes to the user's cache.
+  const fs::path catalogue = dir_ / "data" / "prayers.dat";
+  fs::rename(dir_ / "data" / "info.dat", catalogue);
+  const ToolRun r =
+      run("{\"activate\":{}}\n{\"bookmark\":{\"prayer\":7010}}\n", catalogue, pageFile());
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const std::optional<std::string> fingerprint =
+      CatalogueFingerprint::of(catalogue.string()).digest();
+  ASSERT_TRUE(fingerprint);
+
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(cache / "zelvaran")) {
+    names.push_back(entry.path().filename().string());
+  }
+  const auto named = [&](const std::string& start, const std::string& end) {
+    return std::count_if(names.begin(), names.end(), [&](const std::string& name) {
+      return name.starts_with(start) && name.ends_with(end) &&
+             name.find("-" + *fingerprint) != std::string::npos;
+    });
+  };
+  EXPECT_EQ(named("catalogue-", ".db"), 1) << ::testing::PrintToString(names);
+  EXPECT_EQ(named("_M-", "-" + *fingerprint + ".html"), 1) << ::testing::PrintToString(names);
+  ReadingStore store((dir_ / "share" / "zelvaran" / "reading.sqlite").string());
+  const auto known = store.cataloguesWithFingerprint(*fingerprint);
+  ASSERT_EQ(known.size(), 1u);
+  EXPECT_EQ(known[0].second, catalogue.string());
+  EXPECT_EQ(store.bookmarks(known[0].first).size(), 1u);
 }
 
 // A second run on the same store prints the same lines but for the start
