@@ -127,12 +127,16 @@ void ReadingStore::prepareSchema() {
     }
   }
   {
-    Statement version(db_, "PRAGMA user_version", Kind::Unavailable);
-    Statement tables(db_, "SELECT count(*) FROM sqlite_master", Kind::Unavailable);
-    version.step();
-    tables.step();
+    // Both read in one statement, so from one state of the file: read one
+    // after the other, a second reader starting on a new store could see the
+    // version from before the first reader made the tables and the tables
+    // from after, and take the store for another program's.
+    Statement versionAndTables(
+        db_, "SELECT (SELECT user_version FROM pragma_user_version), count(*) FROM sqlite_master",
+        Kind::Unavailable);
+    versionAndTables.step();
     // A database of something else under our name: not ours to change.
-    if (version.integer(0) == 0 && tables.integer(0) != 0) {
+    if (versionAndTables.integer(0) == 0 && versionAndTables.integer(1) != 0) {
       throw ReadingStoreError(Kind::Damaged, "The reading store holds tables of another kind");
     }
   }

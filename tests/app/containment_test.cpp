@@ -714,8 +714,7 @@ TEST_F(ForgedPageTest, ARowInsideAPrayersTextCannotStandForAnotherPrayer) {
 // 30 GB that take no room) is refused by its size, not read: the reader
 // goes on, and a small picture beside it shows.
 TEST_F(ForgedPageTest, AHugePictureIsRefusedWithoutBeingRead) {
-  makeDataFolder(
-      u("<img id=zv-big src=\"{DATA}big.png\"><img id=zv-small src=\"{DATA}small.png\">"));
+  makeDataFolder(u("<img src=\"{DATA}big.png\"><img src=\"{DATA}small.png\">"));
   {
     QFile big(dataFolder() + u("big.png"));
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
@@ -723,10 +722,14 @@ TEST_F(ForgedPageTest, AHugePictureIsRefusedWithoutBeingRead) {
   }
   ASSERT_TRUE(QFile::copy(dataFolder() + u("images/folder.gif"), dataFolder() + u("small.png")));
   start();
-  ASSERT_TRUE(waitFor(
-      [&] { return js(u("document.getElementById('zv-small').naturalWidth")).toInt() > 0; }));
+  const auto width = [&](const char* name) {
+    return js(u("(function(){var i=document.querySelector(\"#page_content img[src$='") + u(name) +
+              u("']\");return i?i.naturalWidth:-1})()"))
+        .toInt();
+  };
+  ASSERT_TRUE(waitFor([&] { return width("small.png") > 0; }));
   pause(kSettleMs / 3);
-  EXPECT_EQ(js(u("document.getElementById('zv-big').naturalWidth")).toInt(), 0);
+  EXPECT_EQ(width("big.png"), 0);
 }
 
 // The rules themselves, without a browser.
