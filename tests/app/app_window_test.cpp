@@ -1043,15 +1043,27 @@ TEST_F(WindowTest, SmallThingsThatShowCare) {
       "backButton",       "forwardButton",     "bookmarkButton", "bookmarksButton",
       "largerTextButton", "smallerTextButton", "minimiseButton", "fullScreenButton",
       "exitButton"};
+  // The keys of a button are its hint's and description's, never its name's:
+  // a screen reader says the name.
+  const QRegularExpression keys(u("\\+|Ctrl|Shift|Alt|F\\d"));
   for (const char* name : chain) {
     auto* widget = control<QWidget>(name);
     EXPECT_TRUE(persian.match(widget->accessibleName()).hasMatch()) << name;
+    EXPECT_FALSE(keys.match(widget->accessibleName()).hasMatch()) << name;
     EXPECT_TRUE(
         persian.match(QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name))
             .hasMatch())
         << name;
   }
   EXPECT_TRUE(persian.match(view().accessibleName()).hasMatch());
+  const auto keyText = [](QKeyCombination key) {
+    return QKeySequence(key).toString(QKeySequence::NativeText);
+  };
+  EXPECT_EQ(control<QWidget>("bookmarkButton")->accessibleDescription(),
+            keyText(Qt::CTRL | Qt::Key_D));
+  EXPECT_TRUE(control<QWidget>("bookmarksButton")
+                  ->toolTip()
+                  .endsWith(u("(") + keyText(Qt::CTRL | Qt::Key_B) + u(")")));
   control<QWidget>(chain.front())->setFocus(Qt::TabFocusReason);
   for (std::size_t i = 1; i < chain.size(); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
