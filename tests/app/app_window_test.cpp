@@ -218,6 +218,16 @@ class WindowTest : public ::testing::Test {
                          : QRect();
   }
 
+  // The id of the prayer listed n-th (from 0) on the page, and its text's cell.
+  QString listedPrayerId(int n) {
+    return js(u("document.querySelectorAll('#page_content td.row_text')[") + QString::number(n) +
+              u("].parentNode.getAttribute('data-prayer')"))
+        .toString();
+  }
+  static QString prayerTextCell(const QString& prayerId) {
+    return u("#page_content tr[data-prayer='") + prayerId + u("'] td.row_text");
+  }
+
   // Clicks a link as a person would and waits for the page it leads to.
   void follow(const QString& selector) {
     const QPoint at = centreOf(selector);
@@ -923,12 +933,9 @@ TEST_F(WindowTest, EnterClosesTheTooShortMessageOnce) {
 TEST_F(WindowTest, BookmarkAPrayerFromItsRowRestartAndFollowIt) {
   makeDataFolder();
   start();
-  const QString prayerId =
-      js(u("document.querySelectorAll('#page_content td.row_text')[17].parentNode"
-           ".getAttribute('data-prayer')"))
-          .toString();
+  const QString prayerId = listedPrayerId(17);
   ASSERT_FALSE(prayerId.isEmpty());
-  const QString row = u("#page_content tr[data-prayer='") + prayerId + u("'] td.row_text");
+  const QString row = prayerTextCell(prayerId);
   auto* prayerMenu = control<QMenu>("prayerMenu");
   const auto choose = [&](const char* actionName) {
     const QPoint at = textBox(row).center();
@@ -995,12 +1002,9 @@ class ShownMenus : public QObject {
 TEST_F(WindowTest, ARightClickOrTheMenuKeyShowsOneMenuTheRightOne) {
   makeDataFolder();
   start();
-  const QString prayerId =
-      js(u("document.querySelectorAll('#page_content td.row_text')[5].parentNode"
-           ".getAttribute('data-prayer')"))
-          .toString();
+  const QString prayerId = listedPrayerId(5);
   ASSERT_FALSE(prayerId.isEmpty());
-  const QString row = u("#page_content tr[data-prayer='") + prayerId + u("'] td.row_text");
+  const QString row = prayerTextCell(prayerId);
   const QString title = u("#page_content td.thisTitle[style*='padding']");
   const auto rightClick = [&](const QString& selector) {
     const QPoint at = textBox(selector).center();
