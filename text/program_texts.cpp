@@ -4,6 +4,9 @@ namespace zelvaran {
 
 std::string_view programText(ProgramText text) {
   using T = ProgramText;
+  // One text to a case, broken by hand where long: the formatter would break
+  // Persian strings word by word (it counts bytes, not letters).
+  // clang-format off
   switch (text) {
     case T::ProgramName:
       return "زلوران";
@@ -31,8 +34,7 @@ std::string_view programText(ProgramText text) {
              "                                                       "
              "لطفا برنامه را دوباره اجرا نماييد";
     case T::BackdropCredit:
-      return "زلوران، نرم‌افزار ادعیه و مناجات  -  "
-             "zelvaran.example.org";
+      return "زلوران، نرم‌افزار ادعیه و مناجات  -  zelvaran.example.org";
 
     case T::Search:
       return "جستجو";
@@ -77,17 +79,14 @@ std::string_view programText(ProgramText text) {
       return "این دعا نشانه‌گذاری شد";
 
     case T::StoreCannotBeKept:
-      return "نشانه‌ها و جای خواندن شما نگه داشته نمی‌شوند: پرونده‌ی آن‌ها باز یا "
-             "نوشته "
-             "نمی‌شود.";
+      return "نشانه‌ها و جای خواندن شما نگه داشته نمی‌شوند: "
+             "پرونده‌ی آن‌ها باز یا نوشته نمی‌شود.";
     case T::StoreWrittenByNewerVersion:
-      return "پرونده‌ی نشانه‌ها را نسخه‌ای تازه‌تر از این برنامه نوشته است؛ دست نخورده "
-             "ماند و "
-             "نشانه‌ها این بار نگه داشته نمی‌شوند.";
+      return "پرونده‌ی نشانه‌ها را نسخه‌ای تازه‌تر از این برنامه نوشته است؛ "
+             "دست نخورده ماند و نشانه‌ها این بار نگه داشته نمی‌شوند.";
     case T::StoreSetAside:
-      return "پرونده‌ی نشانه‌ها آسیب دیده بود؛ با نام «{}» کنار گذاشته شد و نشانه‌ها از نو "
-             "نگه "
-             "داشته می‌شوند.";
+      return "پرونده‌ی نشانه‌ها آسیب دیده بود؛ با نام «{}» کنار گذاشته شد "
+             "و نشانه‌ها از نو نگه داشته می‌شوند.";
 
     case T::SearchCaption:
       return "جستجوي عبارت";
@@ -126,8 +125,8 @@ std::string_view programText(ProgramText text) {
     case T::BookmarksNotKept:
       return "نشانه‌ها نگه داشته نمی‌شوند.";
     case T::NoBookmarksYet:
-      return "هنوز نشانه‌ای نگذاشته‌اید: دکمه‌ی ستاره یا Ctrl+D صفحه را نشانه‌گذاری "
-             "می‌کند.";
+      return "هنوز نشانه‌ای نگذاشته‌اید: "
+             "دکمه‌ی ستاره یا Ctrl+D صفحه را نشانه‌گذاری می‌کند.";
     case T::Authorship:
       return "این برنامه را گروه زلوران نوشته است";
 
@@ -141,6 +140,7 @@ std::string_view programText(ProgramText text) {
     case T::Count:
       break;
   }
+  // clang-format on
   return {};
 }
 
