@@ -18,7 +18,7 @@ BackdropWindow::BackdropWindow(ReaderApplication& app, ErrorBox& errorBox)
       app_(app),
       errorBox_(errorBox) {
   setObjectName(QStringLiteral("backdrop"));
-  setWindowTitle(uiText("زلوران"));
+  setWindowTitle(uiText(ProgramText::ProgramName));
 
   app_.setExceptionHandler([this](std::exception_ptr failure) { handleFatalError(failure); });
   if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
@@ -30,7 +30,7 @@ BackdropWindow::BackdropWindow(ReaderApplication& app, ErrorBox& errorBox)
   setAutoFillBackground(true);
 
   m_footerLabel->setObjectName(QStringLiteral("footerLabel"));
-  m_footerLabel->setText(uiText("زلوران، نرم افزار ادعيه و مناجات  -  zelvaran.example.org"));
+  m_footerLabel->setText(uiText(ProgramText::BackdropCredit));
   m_footerLabel->setToolTip(QStringLiteral("http://zelvaran.example.org/"));
   m_footerLabel->setAlignment(Qt::AlignCenter);
   QFont font(QStringLiteral("Tahoma"));

@@ -9,7 +9,7 @@
 namespace zelvaran {
 
 void QtErrorBox::showError(const QString& text, const QString& details) {
-  QMessageBox box(QMessageBox::Critical, uiText("خطا"), text, QMessageBox::Ok,
+  QMessageBox box(QMessageBox::Critical, uiText(ProgramText::ErrorTitle), text, QMessageBox::Ok,
                   QApplication::activeWindow());
   box.setObjectName(QStringLiteral("errorBox"));
   // The cause (the file and the reason) as the box's second line, where a
@@ -21,9 +21,7 @@ void QtErrorBox::showError(const QString& text, const QString& details) {
 }
 
 const std::string& fatalErrorText() {
-  static const std::string text =
-      std::string("بعلت خطاي بوجود آمده برنامه نميتواند روال عادي خود را ادامه دهد") + "\n\r\n\r" +
-      std::string(55, ' ') + "لطفا برنامه را دوباره اجرا نماييد";
+  static const std::string text(programText(ProgramText::FatalError));
   return text;
 }
 
@@ -46,5 +44,7 @@ void reportFatalFailure(ErrorBox& box, std::exception_ptr failure) {
 QString uiText(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
+
+QString uiText(ProgramText text) { return uiText(programText(text)); }
 
 }  // namespace zelvaran

@@ -4,6 +4,8 @@
 #include <exception>
 #include <string>
 
+#include "text/program_texts.h"
+
 namespace zelvaran {
 
 // A modal error box: error icon, a Persian title, one OK button (Persian with
@@ -34,5 +36,7 @@ const std::string& fatalErrorText();
 
 // UTF-8 text for a widget.
 QString uiText(std::string_view utf8);
+// One of the program's own texts for a widget.
+QString uiText(ProgramText text);
 
 }  // namespace zelvaran

@@ -7,13 +7,19 @@ namespace zelvaran {
 
 ImageButton::ImageButton(const QString& name, const QPixmap& picture, QRect geometry,
                          const QString& hint, QWidget* parent)
-    : QAbstractButton(parent), picture_(picture) {
+    : QAbstractButton(parent), picture_(picture), hint_(hint) {
   setObjectName(name);
   setGeometry(geometry);
   setToolTip(hint);
   setAccessibleName(hint);
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::TabFocus);
+}
+
+void ImageButton::showKeys(const QKeySequence& keys) {
+  const QString text = keys.toString(QKeySequence::NativeText);
+  setToolTip(hint_ + QStringLiteral(" (") + text + QLatin1Char(')'));
+  setAccessibleDescription(text);
 }
 
 void ImageButton::paintEvent(QPaintEvent*) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QKeySequence>
 #include <QPixmap>
 
 namespace zelvaran {
@@ -16,12 +17,18 @@ class ImageButton : public QAbstractButton {
   ImageButton(const QString& name, const QPixmap& picture, QRect geometry, const QString& hint,
               QWidget* parent);
 
+  // The keys that do what the button does: the hint names them after its
+  // words, and they are the accessible description, so that a screen reader
+  // says the name without them.
+  void showKeys(const QKeySequence& keys);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QPixmap picture_;
+  QString hint_;
 };
 
 }  // namespace zelvaran

@@ -16,6 +16,7 @@
 #include "app/reader_application.h"
 #include "app/reading_controls.h"
 #include "app/reading_style_controls.h"
+#include "app/right_click_menu.h"
 #include "app/skin_layout.h"
 #include "app/skin_look.h"
 #include "app/web_containment.h"
@@ -39,7 +40,7 @@ MainWindow::MainWindow(const ReaderOptions& options, BackdropWindow& backdrop, E
       m_userSettings(QString::fromStdString(options.settingsFile)),
       m_readingStoreFile(options.readingStoreFile) {
   setObjectName(QStringLiteral("mainWindow"));
-  setWindowTitle(uiText("زلوران"));
+  setWindowTitle(uiText(ProgramText::ProgramName));
   setWindowIcon(QIcon(QStringLiteral(":/artwork/icon.png")));
   // The skin's size is the least; larger, the skin stretches.
   setMinimumSize(kSkinSize);
@@ -50,7 +51,7 @@ MainWindow::MainWindow(const ReaderOptions& options, BackdropWindow& backdrop, E
   buildSearchBar();
   buildView(options);
   buildHistoryButtons();
-  buildActionsAndPageMenu();
+  buildActionsAndMenus(options);
   placeControlsOnSkin();
   orderTabChain();
   setCaptionRemoved(this, true);
@@ -69,23 +70,23 @@ void MainWindow::buildSkinAndTitleButtons() {
   m_skin->setGeometry(0, 0, 1000, 648);
   m_skin->setPixmap(artworkPicture("skin.jpg"));
   m_skinFrame = std::make_unique<SkinFrame>(m_skin, artworkPicture("skin.jpg"));
-  m_skin->setAccessibleName(uiText("زلوران"));
+  m_skin->setAccessibleName(uiText(ProgramText::ProgramName));
 
   m_minimiseButton =
       new ImageButton(QStringLiteral("minimiseButton"), artworkPicture("minimise.jpg"),
-                      {911, 4, 23, 23}, uiText("کوچک کردن برنامه"), this);
+                      {911, 4, 23, 23}, uiText(ProgramText::MinimiseProgram), this);
   m_fullScreenButton =
       new ImageButton(QStringLiteral("fullScreenButton"), artworkPicture("fullscreen.jpg"),
-                      {941, 10, 23, 22}, uiText("نمايش تمام صفحه"), this);
+                      {941, 10, 23, 22}, uiText(ProgramText::FullScreen), this);
   m_exitButton = new ImageButton(QStringLiteral("exitButton"), artworkPicture("exit.jpg"),
-                                 {969, 20, 23, 22}, uiText("خروج از برنامه"), this);
+                                 {969, 20, 23, 22}, uiText(ProgramText::ExitProgram), this);
 }
 
 void MainWindow::buildView(const ReaderOptions& options) {
   m_view = new ReaderWebView(this);
   m_view->setObjectName(QStringLiteral("view"));
   m_view->setGeometry(1, 176, 998, 454);
-  m_view->setAccessibleName(uiText("متن صفحه"));
+  m_view->setAccessibleName(uiText(ProgramText::PageText));
   m_view->setZoomFactor(m_userSettings.zoom());
   m_readingStyle = new ReadingStyleControls(*m_view, m_userSettings, this);
   if (options.openWebLink) {
@@ -101,25 +102,45 @@ void MainWindow::buildHistoryButtons() {
   // The history buttons sit on the bar at the right, above the group menu,
   // back outermost as the pages read right to left.
   m_backButton = new ImageButton(QStringLiteral("backButton"), artworkPicture("previous.png"),
-                                 {968, 150, 23, 22}, uiText("صفحه قبل"), this);
+                                 {968, 150, 23, 22}, uiText(ProgramText::PreviousPage), this);
   m_forwardButton = new ImageButton(QStringLiteral("forwardButton"), artworkPicture("next.png"),
-                                    {941, 150, 23, 22}, uiText("صفحه بعد"), this);
+                                    {941, 150, 23, 22}, uiText(ProgramText::NextPage), this);
   updateHistoryButtons();
 }
 
-void MainWindow::buildActionsAndPageMenu() {
+void MainWindow::buildActionsAndMenus(const ReaderOptions& options) {
   m_pagePrinter = new PagePrinter(*m_view, this);
   // Every key of the window comes from the table of actions.
   m_actions = std::make_unique<ReaderActions>(
       *this, [this](ReaderAction action) { guarded([&] { perform(action); }); });
+  m_readingStyle->largerButton()->showKeys((*m_actions)[ReaderAction::LargerText]->shortcut());
+  m_readingStyle->smallerButton()->showKeys((*m_actions)[ReaderAction::SmallerText]->shortcut());
+
+  // The page's right-click menus: the page menu, and on a prayer's row the
+  // prayer menu, the same with the prayer's entries first.
   m_contextMenu = m_actions->makePageMenu(this);
   m_contextMenu->setObjectName(QStringLiteral("contextMenu"));
-  m_contextMenu->setAccessibleName(uiText("منوي صفحه"));
+  m_contextMenu->setAccessibleName(uiText(ProgramText::PageMenu));
+  m_prayerMenu = m_actions->makePrayerMenu(this);
+  m_prayerMenu->setObjectName(QStringLiteral("prayerMenu"));
+  m_prayerMenu->setAccessibleName(uiText(ProgramText::PrayerMenu));
+  for (QMenu* menu : {m_contextMenu, m_prayerMenu}) {
+    menu->setLayoutDirection(Qt::RightToLeft);
+    menu->addMenu(m_readingStyle->makeFaceMenu(menu));
+  }
+  QPointer<ReaderWebView> view = m_view;
+  RightClickMenu::PageQuestions questions;
+  questions.prayerAt = [view](QPoint point, std::function<void(int)> answer) {
+    if (view) view->askPrayerAt(point, std::move(answer));
+  };
+  questions.keyMenuPlace = [view](std::function<void(QPoint, int)> answer) {
+    if (view) view->askKeyMenuPlace(std::move(answer));
+  };
+  m_rightClickMenu = new RightClickMenu(*m_view, std::move(questions), *m_contextMenu,
+                                        *m_prayerMenu, options.menuAnswerWaitMs, this);
   m_readingControls =
-      new ReadingControls(*this, *m_view, *m_actions, *m_contextMenu,
+      new ReadingControls(*this, *m_view, *m_actions, *m_rightClickMenu,
                           [this](const std::function<void(Reader&)>& step) { readerStep(step); });
-  m_contextMenu->setLayoutDirection(Qt::RightToLeft);
-  m_contextMenu->addMenu(m_readingStyle->makeFaceMenu(m_contextMenu));
 }
 
 void MainWindow::placeControlsOnSkin() {
@@ -166,10 +187,15 @@ void MainWindow::installInputFilter() {
   handlers.gesture = [this](PointerGesture gesture) {
     if (const auto action = actionForGesture(gesture)) m_actions->trigger(*action);
   };
-  handlers.pageMenuOpened = [this](QPoint pointer) { m_readingControls->pageMenuOpened(pointer); };
+  handlers.rightButtonPressed = [this](QPoint at) { m_rightClickMenu->buttonPressed(at); };
+  handlers.rightButtonDoubleClicked = [this](QPoint at) {
+    m_rightClickMenu->buttonDoubleClicked(at);
+  };
+  handlers.rightButtonReleased = [this] { m_rightClickMenu->buttonReleased(); };
+  handlers.contextMenuAsked = [this](QPoint at) { m_rightClickMenu->menuAskedAt(at); };
+  handlers.menuKeyPressed = [this] { m_rightClickMenu->keyPressed(); };
   m_inputFilter = std::make_unique<WindowInputFilter>(
-      WindowInputFilter::Controls{this, m_view, m_searchEdit, m_exactLabel, m_exactCheck,
-                                  m_contextMenu},
+      WindowInputFilter::Controls{this, m_view, m_searchEdit, m_exactLabel, m_exactCheck},
       std::move(handlers));
 }
 

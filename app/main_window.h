@@ -26,6 +26,7 @@ class BackdropWindow;
 class PagePrinter;
 class ReadingControls;
 class ReadingStyleControls;
+class RightClickMenu;
 class SkinFrame;
 class WindowModes;
 class WindowInputFilter;
@@ -94,7 +95,7 @@ class MainWindow : public QWidget {
   void buildSearchBar();
   void buildView(const ReaderOptions& options);
   void buildHistoryButtons();
-  void buildActionsAndPageMenu();
+  void buildActionsAndMenus(const ReaderOptions& options);
   void placeControlsOnSkin();
   void connectControls();
   void installInputFilter();
@@ -124,6 +125,8 @@ class MainWindow : public QWidget {
   ImageButton* m_forwardButton;
   std::unique_ptr<ReaderActions> m_actions;
   QMenu* m_contextMenu = nullptr;
+  QMenu* m_prayerMenu = nullptr;
+  RightClickMenu* m_rightClickMenu = nullptr;
   PagePrinter* m_pagePrinter = nullptr;
   ReadingStyleControls* m_readingStyle = nullptr;
   std::unique_ptr<WindowInputFilter> m_inputFilter;

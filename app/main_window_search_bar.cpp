@@ -16,14 +16,14 @@ void MainWindow::buildSearchBar() {
   m_searchEdit->setObjectName(QStringLiteral("searchEdit"));
   m_searchEdit->setGeometry(234, 151, 76, 21);
   m_searchEdit->setLayoutDirection(Qt::RightToLeft);
-  m_searchEdit->setAccessibleName(uiText("عبارت جستجو"));
+  m_searchEdit->setAccessibleName(uiText(ProgramText::SearchPhrase));
   m_searchEdit->setFont(tahomaFont(11));
 
   m_groupCombo = new QComboBox(this);
   m_groupCombo->setObjectName(QStringLiteral("groupCombo"));
   m_groupCombo->setGeometry(79, 151, 151, 22);
   m_groupCombo->setLayoutDirection(Qt::RightToLeft);
-  m_groupCombo->setAccessibleName(uiText("گروه جستجو"));
+  m_groupCombo->setAccessibleName(uiText(ProgramText::SearchGroup));
   // The list pops up as a window of its own, which would be left to right,
   // and the style's menu-like rows would put the names at the left whatever
   // their alignment: plain rows, right to left.
@@ -36,13 +36,13 @@ void MainWindow::buildSearchBar() {
   m_exactCheck->setObjectName(QStringLiteral("exactCheck"));
   m_exactCheck->setGeometry(60, 154, 13, 17);
   m_exactCheck->setLayoutDirection(Qt::RightToLeft);
-  m_exactCheck->setAccessibleName(uiText("جستجوي دقيق"));
+  m_exactCheck->setAccessibleName(uiText(ProgramText::ExactSearch));
   QPalette white = m_exactCheck->palette();
   white.setColor(QPalette::Window, Qt::white);
   m_exactCheck->setPalette(white);
   m_exactCheck->setAutoFillBackground(true);
 
-  m_exactLabel = new QLabel(uiText("دقيق"), this);
+  m_exactLabel = new QLabel(uiText(ProgramText::ExactLabel), this);
   m_exactLabel->setObjectName(QStringLiteral("exactLabel"));
   m_exactLabel->setGeometry(31, 155, 26, 14);
   m_exactLabel->setLayoutDirection(Qt::RightToLeft);
@@ -54,7 +54,7 @@ void MainWindow::buildSearchBar() {
   m_exactLabel->setPalette(black);
 
   m_searchButton = new ImageButton(QStringLiteral("searchButton"), artworkPicture("search.jpg"),
-                                   {3, 153, 19, 18}, uiText("جستجو"), this);
+                                   {3, 153, 19, 18}, uiText(ProgramText::Search), this);
 }
 
 void MainWindow::fillGroupCombo() {

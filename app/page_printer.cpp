@@ -20,8 +20,8 @@ PagePrinter::PagePrinter(QWebEngineView& view, QWidget* parent) : QObject(parent
   connect(&view, &QWebEngineView::pdfPrintingFinished, this, [this](const QString& path, bool ok) {
     qCDebug(lcWindow) << "page saved as PDF" << path << ok;
     if (!ok) {
-      QMessageBox::warning(dialogParent(), uiText("زلوران"),
-                           uiText("صفحه در این پرونده ذخیره نشد: ") + path);
+      QMessageBox::warning(dialogParent(), uiText(ProgramText::ProgramName),
+                           uiText(programText(ProgramText::PdfNotSaved, {path.toStdString()})));
     }
   });
 }
@@ -74,7 +74,7 @@ void PagePrinter::saveAsPdf(const QString& pageTitle) {
   name.replace(QLatin1Char('/'), QLatin1Char('-'));
   if (name.isEmpty()) name = QStringLiteral("zelvaran");
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  auto* dialog = new QFileDialog(dialogParent(), uiText("ذخیره به صورت PDF"),
+  auto* dialog = new QFileDialog(dialogParent(), uiText(ProgramText::SaveAsPdf),
                                  QDir(folder).filePath(name + QStringLiteral(".pdf")),
                                  QStringLiteral("PDF (*.pdf)"));
   dialog->setObjectName(QStringLiteral("pdfDialog"));

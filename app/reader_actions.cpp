@@ -5,8 +5,15 @@
 #include <QWidget>
 
 #include "app/app_logging.h"
+#include "app/error_box.h"
 
 namespace zelvaran {
+namespace {
+
+// An entry that opens a dialog says so.
+QString withEllipsis(ProgramText text) { return uiText(text) + QChar(0x2026); }
+
+}  // namespace
 
 std::vector<ReaderActionEntry> readerActionTable() {
   using G = PointerGesture;
@@ -49,44 +56,49 @@ std::vector<ReaderActionEntry> readerActionTable() {
        QStringLiteral("Actual Size"),
        {QKeySequence(Qt::CTRL | Qt::Key_0)},
        {}},
-      {ReaderAction::Copy, "copyAction", QString::fromUtf8("رونوشت"), {}, {}, 1},
-      {ReaderAction::Print, "printAction", QString::fromUtf8("چاپ…"), {QKeySequence::Print}, {}, 2},
-      {ReaderAction::SaveAsPdf, "pdfAction", QString::fromUtf8("ذخیره به صورت PDF…"), {}, {}, 2},
+      {ReaderAction::Copy, "copyAction", uiText(ProgramText::Copy), {}, {}, 1},
+      {ReaderAction::Print,
+       "printAction",
+       withEllipsis(ProgramText::Print),
+       {QKeySequence::Print},
+       {},
+       2},
+      {ReaderAction::SaveAsPdf, "pdfAction", withEllipsis(ProgramText::SaveAsPdf), {}, {}, 2},
       // The prayer texts alone, apart from the zoom: Shift with the zoom's keys.
       {ReaderAction::LargerText,
        "largerTextAction",
-       QString::fromUtf8("درشت‌تر کردن متن دعا"),
+       uiText(ProgramText::LargerPrayerText),
        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal),
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus)},
        {},
        3},
       {ReaderAction::SmallerText,
        "smallerTextAction",
-       QString::fromUtf8("ریزتر کردن متن دعا"),
+       uiText(ProgramText::SmallerPrayerText),
        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Minus),
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Underscore)},
        {},
        3},
       {ReaderAction::BookmarkPage,
        "bookmarkPageAction",
-       QString::fromUtf8("نشانه‌گذاری این صفحه"),
+       uiText(ProgramText::BookmarkThisPage),
        {QKeySequence(Qt::CTRL | Qt::Key_D)},
        {}},
       {ReaderAction::ShowBookmarks,
        "showBookmarksAction",
-       QString::fromUtf8("نشانه‌ها"),
+       uiText(ProgramText::Bookmarks),
        {QKeySequence(Qt::CTRL | Qt::Key_B)},
        {}},
       {ReaderAction::BookmarkPrayer,
        "bookmarkPrayerAction",
-       QString::fromUtf8("نشانه‌گذاری این دعا"),
+       uiText(ProgramText::BookmarkThisPrayer),
        {},
        {},
        0,
        true},
       {ReaderAction::CopyPrayer,
        "copyPrayerAction",
-       QString::fromUtf8("رونوشت دعا"),
+       uiText(ProgramText::CopyPrayer),
        {},
        {},
        0,

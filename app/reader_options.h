@@ -22,6 +22,10 @@ struct ReaderOptions {
   // Document complete -> render: at once, since Qt WebEngine reports a
   // document loaded only when it is ready.
   int renderDelayMs = 0;
+  // How long a right-click's menu waits for the page to say which prayer's
+  // row is under the pointer (milliseconds; it answers in a few) before it
+  // shows the page menu. The tests, on a loaded machine, wait longer.
+  int menuAnswerWaitMs = 400;
   // The file of the user's settings (the page zoom); empty means the user's
   // own, UserSettings::defaultFile().
   std::string settingsFile;

@@ -225,14 +225,30 @@ void ReaderWebView::closePageMenus() {
   page()->runJavaScript(applyScript({stepOf("closeMenus")}), kReaderWorld);
 }
 
-void ReaderWebView::askPrayerAt(QPointF point, std::function<void(int)> answer) {
-  const QString step =
-      stepOf("prayerAt", numberMember("x", point.x()) + numberMember("y", point.y()));
+void ReaderWebView::askPrayerAt(QPoint point, std::function<void(int prayerId)> answer) {
+  // The page measures in CSS pixels, the view's zoom apart.
+  const QPointF css = QPointF(point) / zoomFactor();
+  const QString step = stepOf("prayerAt", numberMember("x", css.x()) + numberMember("y", css.y()));
   page()->runJavaScript(applyScript({step}), kReaderWorld,
                         [answer = std::move(answer)](const QVariant& result) {
                           const QVariantList answers = answersOf(result);
                           answer(answers.isEmpty() ? 0 : answers.front().toInt());
                         });
+}
+
+void ReaderWebView::askKeyMenuPlace(std::function<void(QPoint point, int prayerId)> answer) {
+  const double zoom = zoomFactor();
+  const QPoint middle = rect().center();
+  page()->runJavaScript(
+      applyScript({stepOf("keyMenuPlace")}), kReaderWorld,
+      [answer = std::move(answer), zoom, middle](const QVariant& result) {
+        const QVariantList answers = answersOf(result);
+        const QVariantList place = answers.isEmpty() ? QVariantList() : answers.front().toList();
+        // A document without the reader's script: the middle, no prayer.
+        if (place.size() != 3) return answer(middle, 0);
+        answer(QPointF(place[0].toDouble() * zoom, place[1].toDouble() * zoom).toPoint(),
+               place[2].toInt());
+      });
 }
 
 std::string ReaderWebView::currentAddress() const {

@@ -65,10 +65,15 @@ class ReaderWebView : public QWebEngineView, public HtmlView {
   void setReadingStyle(const QString& css);
   // Closes the group menu's open fly-outs.
   void closePageMenus();
-  // Asks which prayer's row lies at point (CSS pixels of the page); answer
+  // Asks which prayer's row lies at a point of the view (its pixels); answer
   // receives its id, 0 for none. The answer may come after the view went:
   // answer must know whether what it touches is still there.
-  void askPrayerAt(QPointF point, std::function<void(int)> answer);
+  void askPrayerAt(QPoint point, std::function<void(int prayerId)> answer);
+  // Asks where a menu asked for by key belongs: the focused element of the
+  // page where it is in sight, else the middle of the view (a point of the
+  // view), and the prayer whose row lies there (0 for none). The answer may
+  // come after the view went, as above.
+  void askKeyMenuPlace(std::function<void(QPoint point, int prayerId)> answer);
 
   // The text selected in the page, as UTF-8.
   std::string selectedText() const;

@@ -36,10 +36,10 @@ ReadingStyleControls::ReadingStyleControls(ReaderWebView& view, UserSettings& se
   const QSize size(23, 22);
   largerButton_ =
       new ImageButton(QStringLiteral("largerTextButton"), letterPicture(QStringLiteral("A+"), size),
-                      {860, 150, 23, 22}, uiText("درشت‌تر کردن متن دعا"), window);
-  smallerButton_ = new ImageButton(QStringLiteral("smallerTextButton"),
-                                   letterPicture(QStringLiteral("A\u2212"), size),
-                                   {833, 150, 23, 22}, uiText("ریزتر کردن متن دعا"), window);
+                      {860, 150, 23, 22}, uiText(ProgramText::LargerPrayerText), window);
+  smallerButton_ = new ImageButton(
+      QStringLiteral("smallerTextButton"), letterPicture(QStringLiteral("A\u2212"), size),
+      {833, 150, 23, 22}, uiText(ProgramText::SmallerPrayerText), window);
   connect(largerButton_, &QAbstractButton::clicked, this, [this] { largerText(); });
   connect(smallerButton_, &QAbstractButton::clicked, this, [this] { smallerText(); });
   if (choice_.arabicFace.isEmpty() && !installedArabicFaces().isEmpty()) {
@@ -69,7 +69,7 @@ void ReadingStyleControls::apply() {
 }
 
 QMenu* ReadingStyleControls::makeFaceMenu(QWidget* parent) {
-  auto* menu = new QMenu(uiText("قلم متن عربی"), parent);
+  auto* menu = new QMenu(uiText(ProgramText::ArabicFace), parent);
   menu->setObjectName(QStringLiteral("faceMenu"));
   menu->setLayoutDirection(Qt::RightToLeft);
   auto* group = new QActionGroup(menu);

@@ -1,7 +1,7 @@
 #include "app/window_input_filter.h"
 
 #include <QApplication>
-#include <QCursor>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -19,7 +19,6 @@ WindowInputFilter::WindowInputFilter(const Controls& controls, Handlers handlers
       searchEdit_(controls.searchEdit),
       exactLabel_(controls.exactLabel),
       exactCheck_(controls.exactCheck),
-      pageMenu_(controls.pageMenu),
       handlers_(std::move(handlers)) {
   qApp->installEventFilter(this);
 }
@@ -28,7 +27,8 @@ WindowInputFilter::~WindowInputFilter() { qApp->removeEventFilter(this); }
 
 bool WindowInputFilter::eventFilter(QObject* watched, QEvent* event) {
   return takeShiftedKey(watched, event) || takeSearchKey(watched, event) ||
-         takeExactLabelClick(watched, event) || openPageMenuOnRightClick(watched, event) ||
+         takeExactLabelClick(watched, event) || takeRightButton(watched, event) ||
+         takeContextMenu(watched, event) || takeMenuKey(watched, event) ||
          takeHistoryButtons(watched, event) || takeWheelZoom(watched, event);
 }
 
@@ -82,15 +82,45 @@ bool WindowInputFilter::takeExactLabelClick(QObject* receiver, QEvent* event) {
   return true;
 }
 
-bool WindowInputFilter::openPageMenuOnRightClick(QObject* receiver, QEvent* event) {
-  if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick) {
+bool WindowInputFilter::takeRightButton(QObject* receiver, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+      type != QEvent::MouseButtonRelease) {
     return false;
   }
   auto* mouse = static_cast<QMouseEvent*>(event);
   if (mouse->button() != Qt::RightButton) return false;
-  if (!view_ || !pageMenu_ || !isWithin(receiver, *view_)) return false;
-  pageMenu_->popup(QCursor::pos());
-  if (handlers_.pageMenuOpened) handlers_.pageMenuOpened(mouse->globalPosition().toPoint());
+  if (!view_ || !isWithin(receiver, *view_)) return false;
+  const QPoint at = mouse->globalPosition().toPoint();
+  if (type == QEvent::MouseButtonRelease) {
+    if (handlers_.rightButtonReleased) handlers_.rightButtonReleased();
+  } else if (type == QEvent::MouseButtonDblClick) {
+    if (handlers_.rightButtonDoubleClicked) handlers_.rightButtonDoubleClicked(at);
+  } else if (handlers_.rightButtonPressed) {
+    handlers_.rightButtonPressed(at);
+  }
+  return true;
+}
+
+bool WindowInputFilter::takeContextMenu(QObject* receiver, QEvent* event) {
+  if (event->type() != QEvent::ContextMenu || !view_ || !isWithin(receiver, *view_)) return false;
+  auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+  if (menuEvent->reason() == QContextMenuEvent::Mouse) {
+    if (handlers_.contextMenuAsked) handlers_.contextMenuAsked(menuEvent->globalPos());
+  } else if (handlers_.menuKeyPressed) {
+    handlers_.menuKeyPressed();
+  }
+  event->accept();
+  return true;
+}
+
+bool WindowInputFilter::takeMenuKey(QObject* receiver, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !view_ || !isWithin(receiver, *view_)) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  const bool menuKey = key->key() == Qt::Key_Menu && key->modifiers() == Qt::NoModifier;
+  const bool shiftF10 = key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier;
+  if (!menuKey && !shiftF10) return false;
+  if (!key->isAutoRepeat() && handlers_.menuKeyPressed) handlers_.menuKeyPressed();
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "pages/list_header.h"
 #include "pages/plain_text.h"
 #include "text/integer_text.h"
+#include "text/program_texts.h"
 #include "text/reader_error.h"
 
 namespace zelvaran {
@@ -17,8 +18,10 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// The way back to the search results, in Persian.
-constexpr std::string_view kBackLinkEnd = "\">بازگشت به نتايج جستجو</a></td></tr>";
+// The end of the way back to the search results: its words.
+std::string backLinkEnd() {
+  return "\">" + std::string(programText(ProgramText::BackToResults)) + "</a></td></tr>";
+}
 
 // What the request asks for, settled before anything is read.
 enum class ListKind { Empty, Single, Search, Group };
@@ -145,7 +148,7 @@ void appendBackLink(std::string& content, const std::string& backPage) {
       "style=\"text-align:left;font-family:tahoma;font-size:12px;font-weight:normal\">"
       "<a href=\"?id=-1?page="sv;
   content += escapeHtml(backPage);
-  content += kBackLinkEnd;
+  content += backLinkEnd();
 }
 
 // 7. The group's footnote.

@@ -2,15 +2,9 @@
 
 #include <string_view>
 
+#include "text/program_texts.h"
+
 namespace zelvaran {
-namespace {
-
-constexpr std::string_view kFirstLabel = "\"> صفحه اول </a></td>";
-constexpr std::string_view kPreviousLabel = "\"> صفحه قبل </a></td>";
-constexpr std::string_view kNextLabel = "\"> صفحه بعد </a></td>";
-constexpr std::string_view kLastLabel = "\"> صفحه آخر </a></td>";
-
-}  // namespace
 
 std::string buildPager(const Paging& paging, int currentId, const std::string& indexPath) {
   if (paging.totalCount <= paging.pageSize) return {};
@@ -24,26 +18,27 @@ std::string buildPager(const Paging& paging, int currentId, const std::string& i
 
   const std::string linkHead =
       " <td><a class=\"h4\" href=\"" + indexPath + "?id=" + std::to_string(currentId);
+  // The label: the page's number or the words of a step.
   auto pageLink = [&](long long page, std::string_view label) {
-    return linkHead + "?page=" + std::to_string(page) + std::string(label);
+    return linkHead + "?page=" + std::to_string(page) + "\"> " + std::string(label) + " </a></td>";
   };
 
   std::string html =
       "<table cellpadding=\"3\" cellspacing=\"3\" dir=\"rtl\" align=\"center\" border=\"0\" "
       "style=\"border:solid 0px blue\"><tr>";
   if (current > 1) {
-    html += pageLink(1, kFirstLabel);
-    html += pageLink(current - 1, kPreviousLabel);
+    html += pageLink(1, programText(ProgramText::FirstPage));
+    html += pageLink(current - 1, programText(ProgramText::PreviousPage));
   }
   for (long long n = windowStart; n <= windowEnd; ++n) {
     const std::string number = std::to_string(n);
     const std::string label =
         n == current ? "<b><font color=\"red\">" + number + "</font></b>" : number;
-    html += pageLink(n, "\"> " + label + " </a></td>");
+    html += pageLink(n, label);
   }
   if (current < paging.pageCount) {
-    html += pageLink(current + 1, kNextLabel);
-    html += pageLink(paging.pageCount, kLastLabel);
+    html += pageLink(current + 1, programText(ProgramText::NextPage));
+    html += pageLink(paging.pageCount, programText(ProgramText::LastPage));
   }
   html += "</tr></table>";
   return html;

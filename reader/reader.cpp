@@ -12,6 +12,7 @@
 #include "search/search_query.h"
 #include "search/search_text.h"
 #include "text/integer_text.h"
+#include "text/program_texts.h"
 #include "text/reader_error.h"
 
 namespace zelvaran {
@@ -30,7 +31,7 @@ const std::string& creditLines() {
     const auto line = [](const std::string& content) {
       return "<br><center><font class=\"h4\">" + content + "</font></center>";
     };
-    return line("اين برنامه را گروه زلواران نوشته است") +
+    return line(std::string(programText(ProgramText::Authorship))) +
            line("<a href=\"mailto:reader@zelvaran.example\">reader@zelvaran.example</a>") +
            line("<a href=\"https://zelvaran.example/\">https://zelvaran.example/</a>");
   }();
@@ -170,7 +171,7 @@ void Reader::goForward() {
 
 void Reader::runSearch() {
   if (!isSearchTextLongEnough(searchBar_.text)) {
-    messageBox_.showError(searchTextTooShortMessage());
+    messageBox_.showError(std::string(programText(ProgramText::SearchTextTooShort)));
     return;
   }
   view_.scrollToTopLeft();

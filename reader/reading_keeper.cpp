@@ -9,38 +9,13 @@
 #include "places/file_io.h"
 #include "places/older_catalogue_keys.h"
 #include "places/reading_store_location.h"
+#include "text/program_texts.h"
 
 namespace zelvaran {
 namespace {
 
 // The rows of a group page, as the content page lists them.
 constexpr int kGroupPageSize = 500;
-
-// The formatter would break these literals again at every run.
-// clang-format off
-std::string cannotKeepNotice() {
-  return "نشانه‌ها و جای خواندن شما نگه داشته نمی‌شوند: پرونده‌ی آن‌ها "
-         "باز "
-         "یا "
-         "نوشته "
-         "نمی‌شود.";
-}
-
-std::string newerNotice() {
-  return "پرونده‌ی نشانه‌ها را نسخه‌ای تازه‌تر از این برنامه نوشته است؛ "
-         "دست "
-         "نخورده "
-         "ماند "
-         "و "
-         "نشانه‌ها این بار نگه داشته نمی‌شوند.";
-}
-
-std::string setAsideNotice(const std::string& aside) {
-  return "پرونده‌ی نشانه‌ها آسیب دیده بود؛ با نام «" + aside +
-         "» کنار گذاشته شد و نشانه‌ها از نو نگه داشته "
-         "می‌شوند.";
-}
-// clang-format on
 
 }  // namespace
 
@@ -80,20 +55,21 @@ OpenedReadingStore openReadingStore(const std::string& path) {
     return opened;
   } catch (const ReadingStoreError& e) {
     if (e.kind() == ReadingStoreError::Kind::Newer) {
-      opened.notice = newerNotice();
+      opened.notice = std::string(programText(ProgramText::StoreWrittenByNewerVersion));
       return opened;
     }
     if (e.kind() != ReadingStoreError::Kind::Damaged) {
-      opened.notice = cannotKeepNotice();
+      opened.notice = std::string(programText(ProgramText::StoreCannotBeKept));
       return opened;
     }
   }
   // Damaged: kept aside for whoever wants to look at it, and a new one begun.
   try {
-    opened.notice = setAsideNotice(setAsideDamagedStore(file, std::time(nullptr)));
+    opened.notice =
+        programText(ProgramText::StoreSetAside, {setAsideDamagedStore(file, std::time(nullptr))});
     opened.store = std::make_unique<ReadingStore>(file);
   } catch (const ReadingStoreError&) {
-    opened.notice = cannotKeepNotice();
+    opened.notice = std::string(programText(ProgramText::StoreCannotBeKept));
   }
   return opened;
 }
@@ -134,7 +110,7 @@ void ReadingKeeper::use(Use&& work) {
     work();
   } catch (const ReadingStoreError&) {
     store_.reset();
-    if (notice_.empty()) notice_ = cannotKeepNotice();
+    if (notice_.empty()) notice_ = std::string(programText(ProgramText::StoreCannotBeKept));
   }
 }
 

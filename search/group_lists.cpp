@@ -1,11 +1,12 @@
 #include "search/group_lists.h"
 
+#include "text/program_texts.h"
+
 namespace zelvaran {
 
 std::vector<SearchGroupChoice> allGroupChoices(Catalog& catalog) {
-  static const std::string allGroups = "همه گروه ها";
   std::vector<SearchGroupChoice> choices;
-  choices.push_back({allGroups, -1});
+  choices.push_back({std::string(programText(ProgramText::AllGroups)), -1});
   for (GroupRow& group : catalog.topLevelGroups()) {
     choices.push_back({std::move(group.name), group.id});
   }

@@ -19,11 +19,6 @@ bool isSearchTextLongEnough(std::string_view text) {
   return foldedLength(trimBlanks(text), SuperscriptAlef::Dropped) >= 2;
 }
 
-const std::string& searchTextTooShortMessage() {
-  static const std::string message = "عبارت مناسبي را براي جستجو وارد نکرده ايد";
-  return message;
-}
-
 std::string searchTermOf(std::string_view searchText, bool exact) {
   std::string term;
   if (exact) term.push_back(' ');

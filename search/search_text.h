@@ -12,9 +12,6 @@ std::string_view trimBlanks(std::string_view text);
 // trimmed and folded (marks and tatweel do not count).
 bool isSearchTextLongEnough(std::string_view text);
 
-// The message shown when it is not.
-const std::string& searchTextTooShortMessage();
-
 // The term searched for: the search box's text trimmed of blanks and, for an
 // exact search, with one space on each side.
 std::string searchTermOf(std::string_view searchText, bool exact);

@@ -19,7 +19,16 @@
 #include <cstdio>
 #include <functional>
 
+#include "text/program_texts.h"
+
 namespace {
+
+using zelvaran::ProgramText;
+
+QString words(ProgramText text) {
+  const std::string_view utf8 = zelvaran::programText(text);
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 const QColor kDeep(0x3b, 0x1f, 0x1a);  // dark brown of the links
 const QColor kMaroon(0x6e, 0x24, 0x1c);
@@ -121,20 +130,20 @@ QImage skin() {
   p.drawPath(star(QPointF(905, 82), 30));
   p.setFont(face("Noto Naskh Arabic", 26, true));
   p.setPen(kPaleGold);
-  p.drawText(QRectF(861, 56, 88, 52), Qt::AlignCenter, QString::fromUtf8("دعا"));
+  p.drawText(QRectF(861, 56, 88, 52), Qt::AlignCenter, words(ProgramText::PrayerWord));
 
   p.setLayoutDirection(Qt::RightToLeft);
   p.setFont(face("Noto Naskh Arabic", 46, true));
   p.setPen(QColor(0, 0, 0, 90));
   p.drawText(QRectF(402, 30, 440, 70), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter,
-             QString::fromUtf8("زلوران"));
+             words(ProgramText::ProgramName));
   p.setPen(kPaleGold);
   p.drawText(QRectF(400, 28, 440, 70), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter,
-             QString::fromUtf8("زلوران"));
+             words(ProgramText::ProgramName));
   p.setFont(face("Noto Naskh Arabic", 20));
   p.setPen(kGold);
   p.drawText(QRectF(400, 92, 440, 36), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter,
-             QString::fromUtf8("ادعيه و مناجات قرآني، با ترجمه فارسي"));
+             words(ProgramText::ProgramSubtitle));
   p.setLayoutDirection(Qt::LeftToRight);
 
   // The window buttons' corner: a gold arc behind the three buttons.
@@ -212,18 +221,17 @@ QImage splash() {
   p.drawPath(star(QPointF(285, 170), 72));
   p.setFont(face("Noto Naskh Arabic", 58, true));
   p.setPen(kPaleGold);
-  p.drawText(QRectF(185, 110, 200, 120), Qt::AlignCenter, QString::fromUtf8("دعا"));
+  p.drawText(QRectF(185, 110, 200, 120), Qt::AlignCenter, words(ProgramText::PrayerWord));
 
   p.setLayoutDirection(Qt::RightToLeft);
   p.setFont(face("Noto Naskh Arabic", 54, true));
-  p.drawText(QRectF(40, 285, 491, 80), Qt::AlignCenter, QString::fromUtf8("زلوران"));
+  p.drawText(QRectF(40, 285, 491, 80), Qt::AlignCenter, words(ProgramText::ProgramName));
   p.setFont(face("Noto Naskh Arabic", 22));
   p.setPen(kGold);
-  p.drawText(QRectF(40, 365, 491, 40), Qt::AlignCenter,
-             QString::fromUtf8("ادعيه و مناجات قرآني، با ترجمه فارسي"));
+  p.drawText(QRectF(40, 365, 491, 40), Qt::AlignCenter, words(ProgramText::ProgramSubtitle));
   p.setFont(face("Noto Sans Arabic", 13));
   p.setPen(QColor(0xe8, 0xd8, 0xb0));
-  p.drawText(QRectF(40, 425, 491, 30), Qt::AlignCenter, QString::fromUtf8("در حال آماده سازي …"));
+  p.drawText(QRectF(40, 425, 491, 30), Qt::AlignCenter, words(ProgramText::Preparing));
   return img;
 }
 
@@ -251,7 +259,7 @@ struct IconShapes {
   QPainterPath inner = star(QPointF(32, 32), 17);
   QPainterPath text;
   IconShapes() {
-    text.addText(0, 0, face("Noto Naskh Arabic", 22, true), QString::fromUtf8("دعا"));
+    text.addText(0, 0, face("Noto Naskh Arabic", 22, true), words(ProgramText::PrayerWord));
     text.translate(QPointF(32, 32) - text.boundingRect().center());
   }
 };

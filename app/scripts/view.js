@@ -33,6 +33,7 @@ var zelvaranView = (function () {
   var setInnerHtml = setter(Element.prototype, "innerHTML");
   var querySelector = Element.prototype.querySelector;
   var closest = Element.prototype.closest;
+  var getBoundingClientRect = Element.prototype.getBoundingClientRect;
   var getAttribute = Element.prototype.getAttribute;
   var removeElement = Element.prototype.remove;
   var scrollIntoView = Element.prototype.scrollIntoView;
@@ -184,8 +185,8 @@ var zelvaranView = (function () {
   // The prayer whose row lies at a point of the page (CSS pixels), 0 for
   // none. The row is the reader's own: the outermost row with a prayer's
   // mark, so that no row inside a prayer's text can stand for another one.
-  function prayerAt(step) {
-    var element = call(elementFromPoint, doc, step.x, step.y);
+  function prayerRowAt(x, y) {
+    var element = call(elementFromPoint, doc, x, y);
     var row = null;
     for (var at = element; at; at = call(parentElementOf, row)) {
       var found = call(closest, at, "#page_content tr[data-prayer]");
@@ -193,6 +194,31 @@ var zelvaranView = (function () {
       row = found;
     }
     return row ? parseInt(call(getAttribute, row, "data-prayer"), 10) || 0 : 0;
+  }
+
+  function prayerAt(step) {
+    return prayerRowAt(step.x, step.y);
+  }
+
+  // Where a menu asked for by key opens: the middle of the focused element
+  // where it is in sight, else the middle of the window; and the prayer
+  // whose row lies there. [x, y, prayer id], in CSS pixels.
+  function keyMenuPlace() {
+    var width = window.innerWidth;
+    var height = window.innerHeight;
+    var x = width / 2;
+    var y = height / 2;
+    var focused = call(activeElementOf, doc);
+    if (focused && focused !== call(bodyOf, doc) && focused !== call(documentElementOf, doc)) {
+      var box = call(getBoundingClientRect, focused);
+      var middleX = box.left + box.width / 2;
+      var middleY = box.top + box.height / 2;
+      if (middleX >= 0 && middleX < width && middleY >= 0 && middleY < height) {
+        x = middleX;
+        y = middleY;
+      }
+    }
+    return [x, y, prayerRowAt(x, y)];
   }
 
   var steps = {
@@ -205,6 +231,7 @@ var zelvaranView = (function () {
     takeAddress: takeAddress,
     readingStyle: readingStyle,
     prayerAt: prayerAt,
+    keyMenuPlace: keyMenuPlace,
   };
 
   return Object.freeze({

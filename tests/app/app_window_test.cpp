@@ -10,6 +10,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -131,6 +132,9 @@ class WindowTest : public ::testing::Test {
     o.startWaitMs = 0;
     o.settingsFile = dir_.filePath(u("zelvaran.conf")).toStdString();
     o.readingStoreFile = dir_.filePath(u("reading.sqlite")).toStdString();
+    // The page answers a right-click in a few milliseconds, a loaded machine's
+    // in more: the menus shown are the page's answer, never the wait's.
+    o.menuAnswerWaitMs = kWaitMs;
     return o;
   }
 
@@ -212,6 +216,16 @@ class WindowTest : public ::testing::Test {
     return r.size() == 4 ? QRect(int(r[0].toDouble()), int(r[1].toDouble()), int(r[2].toDouble()),
                                  int(r[3].toDouble()))
                          : QRect();
+  }
+
+  // The id of the prayer listed n-th (from 0) on the page, and its text's cell.
+  QString listedPrayerId(int n) {
+    return js(u("document.querySelectorAll('#page_content td.row_text')[") + QString::number(n) +
+              u("].parentNode.getAttribute('data-prayer')"))
+        .toString();
+  }
+  static QString prayerTextCell(const QString& prayerId) {
+    return u("#page_content tr[data-prayer='") + prayerId + u("'] td.row_text");
   }
 
   // Clicks a link as a person would and waits for the page it leads to.
@@ -496,14 +510,15 @@ TEST_F(WindowTest, RightClickInTheBrowserOpensTheMenuAndCopiesTheSelection) {
   ASSERT_TRUE(waitFor([&] { return js(u("zvPresses")).toInt() >= 1; }, kWaitMs));
   const int pagePresses = js(u("zvPresses")).toInt();
 
-  // Right press and right double-click inside the browser: the menu, and
-  // the page sees neither.
-  QTest::mousePress(input(), Qt::RightButton, {}, word);
-  EXPECT_TRUE(control<QMenu>("contextMenu")->isVisible());
+  // A right click and a right double-click inside the browser: the menu,
+  // and the page sees neither.
+  QTest::mouseClick(input(), Qt::RightButton, {}, word);
+  EXPECT_TRUE(waitFor([&] { return control<QMenu>("contextMenu")->isVisible(); }, kWaitMs));
   control<QMenu>("contextMenu")->hide();
-  QTest::mouseRelease(input(), Qt::RightButton, {}, word);
+  // The double-click's second press, as QTest sends it, and its release.
   QTest::mouseDClick(input(), Qt::RightButton, {}, word);
-  EXPECT_TRUE(control<QMenu>("contextMenu")->isVisible());
+  QTest::mouseRelease(input(), Qt::RightButton, {}, word);
+  EXPECT_TRUE(waitFor([&] { return control<QMenu>("contextMenu")->isVisible(); }, kWaitMs));
   pause(200);
   EXPECT_EQ(js(u("zvPresses")).toInt(), pagePresses);
 
@@ -785,8 +800,10 @@ TEST_F(WindowTest, PrintOpensThePrintDialogAndSaveAsPdfWritesThePage) {
   EXPECT_EQ(shown, (QStringList{u("رونوشت"), u("-"), u("چاپ…\tCtrl+P"), u("ذخیره به صورت PDF…"),
                                 u("-"), u("درشت‌تر کردن متن دعا\tCtrl+Shift+="),
                                 u("ریزتر کردن متن دعا\tCtrl+Shift+-"), u("قلم متن عربی")}));
-  QTest::mousePress(input(), Qt::RightButton, {}, QPoint(400, 200));
-  ASSERT_TRUE(menu->isVisible());
+  // On the title: a prayer's row would have the prayer menu.
+  QTest::mouseClick(input(), Qt::RightButton, {},
+                    centreOf(u("#page_content td.thisTitle[style*='padding']")));
+  ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }, kWaitMs));
   QTest::mouseClick(menu, Qt::LeftButton, {},
                     menu->actionGeometry(control<QAction>("pdfAction")).center());
   ASSERT_TRUE(waitFor([&] { return topLevel("pdfDialog") != nullptr; }, 10000));
@@ -916,12 +933,9 @@ TEST_F(WindowTest, EnterClosesTheTooShortMessageOnce) {
 TEST_F(WindowTest, BookmarkAPrayerFromItsRowRestartAndFollowIt) {
   makeDataFolder();
   start();
-  const QString prayerId =
-      js(u("document.querySelectorAll('#page_content td.row_text')[17].parentNode"
-           ".getAttribute('data-prayer')"))
-          .toString();
+  const QString prayerId = listedPrayerId(17);
   ASSERT_FALSE(prayerId.isEmpty());
-  const QString row = u("#page_content tr[data-prayer='") + prayerId + u("'] td.row_text");
+  const QString row = prayerTextCell(prayerId);
   auto* prayerMenu = control<QMenu>("prayerMenu");
   const auto choose = [&](const char* actionName) {
     const QPoint at = textBox(row).center();
@@ -964,6 +978,99 @@ TEST_F(WindowTest, BookmarkAPrayerFromItsRowRestartAndFollowIt) {
   EXPECT_EQ(js(u("getComputedStyle(document.querySelector('#hit td.row_text')).backgroundColor"))
                 .toString(),
             u("rgb(255, 243, 196)"));
+}
+
+// Every menu that shows, made before the watch or after, in the order shown.
+class ShownMenus : public QObject {
+ public:
+  ShownMenus() { qApp->installEventFilter(this); }
+  ~ShownMenus() override { qApp->removeEventFilter(this); }
+  QStringList names;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && qobject_cast<QMenu*>(watched)) {
+      names << (watched->objectName().isEmpty() ? u("(unnamed)") : watched->objectName());
+    }
+    return false;
+  }
+};
+
+// A right-click, the Menu key or Shift+F10 in the page shows one menu, the
+// right one, and it is the first to show: the prayer menu on a prayer's row,
+// for that prayer; the page menu anywhere else.
+TEST_F(WindowTest, ARightClickOrTheMenuKeyShowsOneMenuTheRightOne) {
+  makeDataFolder();
+  start();
+  const QString prayerId = listedPrayerId(5);
+  ASSERT_FALSE(prayerId.isEmpty());
+  const QString row = prayerTextCell(prayerId);
+  const QString title = u("#page_content td.thisTitle[style*='padding']");
+  const auto rightClick = [&](const QString& selector) {
+    const QPoint at = textBox(selector).center();
+    QTest::mousePress(input(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(input(), Qt::RightButton, {}, at);
+  };
+  const auto anyMenuShows = [&] {
+    return control<QMenu>("contextMenu")->isVisible() || control<QMenu>("prayerMenu")->isVisible();
+  };
+  // As X sends it: the press, and at once the context-menu event; the
+  // release comes when the person lets go, the menu open.
+  const auto rightPressOnX = [&](const QString& selector) {
+    const QPoint at = textBox(selector).center();
+    QTest::mousePress(input(), Qt::RightButton, {}, at);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, input()->mapToGlobal(at));
+    QApplication::sendEvent(input(), &menuEvent);
+    ASSERT_TRUE(waitFor(anyMenuShows, kWaitMs));
+    QTest::mouseRelease(input(), Qt::RightButton, {}, at);
+  };
+  const auto focus = [&](const QString& selector) {
+    js(u("(function(){var e=document.querySelector(") + quoted(selector) +
+       u(");e.tabIndex=-1;e.focus();})()"));
+  };
+  const auto key = [&](const QString& selector, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    focus(selector);
+    QTest::keyClick(input(), key, modifiers);
+  };
+  // X sends the Menu key twice over: as a context-menu event and as the key.
+  const auto menuKeyOnX = [&](const QString& selector) {
+    focus(selector);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+    QApplication::sendEvent(input(), &menuEvent);
+    QTest::keyClick(input(), Qt::Key_Menu);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> ask;
+    const char* menu;
+  } cases[] = {
+      {"a right-click on a prayer's row", [&] { rightClick(row); }, "prayerMenu"},
+      {"a right-click on the title", [&] { rightClick(title); }, "contextMenu"},
+      {"a right press on X on a prayer's row", [&] { rightPressOnX(row); }, "prayerMenu"},
+      {"a right press on X on the title", [&] { rightPressOnX(title); }, "contextMenu"},
+      {"the Menu key on a prayer's row", [&] { key(row, Qt::Key_Menu, {}); }, "prayerMenu"},
+      {"Shift+F10 on the title", [&] { key(title, Qt::Key_F10, Qt::ShiftModifier); },
+       "contextMenu"},
+      {"the Menu key on X on a prayer's row", [&] { menuKeyOnX(row); }, "prayerMenu"},
+  };
+  for (const auto& c : cases) {
+    ShownMenus shown;
+    c.ask();
+    auto* menu = control<QMenu>(c.menu);
+    ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }, kWaitMs)) << c.what;
+    // Whatever the page had still to answer has come: nothing more shows.
+    js(u("0"));
+    EXPECT_EQ(shown.names, QStringList{u(c.menu)}) << c.what;
+    if (menu->objectName() == u("prayerMenu")) {
+      // For the prayer under the pointer or the focus.
+      QGuiApplication::clipboard()->clear();
+      QTest::mouseClick(menu, Qt::LeftButton, {},
+                        menu->actionGeometry(control<QAction>("copyPrayerAction")).center());
+      EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(text(row).left(12)))
+          << c.what << ": " << QGuiApplication::clipboard()->text().toStdString();
+    }
+    menu->hide();
+  }
 }
 
 // The next start offers to continue at the last page, where it was scrolled
@@ -1043,15 +1150,27 @@ TEST_F(WindowTest, SmallThingsThatShowCare) {
       "backButton",       "forwardButton",     "bookmarkButton", "bookmarksButton",
       "largerTextButton", "smallerTextButton", "minimiseButton", "fullScreenButton",
       "exitButton"};
+  // The keys of a button are its hint's and description's, never its name's:
+  // a screen reader says the name.
+  const QRegularExpression keys(u("\\+|Ctrl|Shift|Alt|F\\d"));
   for (const char* name : chain) {
     auto* widget = control<QWidget>(name);
     EXPECT_TRUE(persian.match(widget->accessibleName()).hasMatch()) << name;
+    EXPECT_FALSE(keys.match(widget->accessibleName()).hasMatch()) << name;
     EXPECT_TRUE(
         persian.match(QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name))
             .hasMatch())
         << name;
   }
   EXPECT_TRUE(persian.match(view().accessibleName()).hasMatch());
+  const auto keyText = [](QKeyCombination key) {
+    return QKeySequence(key).toString(QKeySequence::NativeText);
+  };
+  EXPECT_EQ(control<QWidget>("bookmarkButton")->accessibleDescription(),
+            keyText(Qt::CTRL | Qt::Key_D));
+  EXPECT_TRUE(control<QWidget>("bookmarksButton")
+                  ->toolTip()
+                  .endsWith(u("(") + keyText(Qt::CTRL | Qt::Key_B) + u(")")));
   control<QWidget>(chain.front())->setFocus(Qt::TabFocusReason);
   for (std::size_t i = 1; i < chain.size(); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -1508,6 +1627,7 @@ TEST_F(WindowTest, TheWindowsMayGoWhileAScriptsAnswerIsOnItsWay) {
   ASSERT_TRUE(view().isVisible());
   view().navigate(main().reader().indexPath() + "?id=40");
   view().setInnerHtml("page_content", "<b>gone</b>");
+  QTest::mouseClick(input(), Qt::RightButton, {}, QPoint(400, 200));
   QMetaObject::invokeMethod(
       app, [this] { shell_.reset(); }, Qt::QueuedConnection);
   pause(1000);

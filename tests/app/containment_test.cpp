@@ -705,7 +705,7 @@ TEST_F(ForgedPageTest, ARowInsideAPrayersTextCannotStandForAnotherPrayer) {
         "<td id=zv-inner>inner row</td></tr></table>')"));
   const QPoint inner = centreOf(u("#zv-inner"));
   int prayer = -1;
-  view().askPrayerAt(QPointF(inner) / view().zoomFactor(), [&prayer](int id) { prayer = id; });
+  view().askPrayerAt(inner, [&prayer](int id) { prayer = id; });
   ASSERT_TRUE(waitFor([&] { return prayer >= 0; }));
   EXPECT_EQ(prayer, 1);
 }

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "text/reader_error.h"
 #include "catalog/group_tree.h"
 #include "search/match_highlight.h"
 #include "search/search_text.h"
 #include "tests/reader/reader_fixture.h"
+#include "text/program_texts.h"
+#include "text/reader_error.h"
 
 namespace zelvaran {
 namespace {
@@ -83,7 +84,9 @@ TEST(SearchBar, TheGroupOnDisplayComesFirstAndIsChosen) {
   EXPECT_NE(rig.content().find("هشتم</font></td>"), std::string::npos);
   rig.setSearch("نور", -1);
   rig.reader.runSearch();
-  EXPECT_NE(rig.content().find("همه گروه‌ها</font></td>"), std::string::npos);
+  // In the words of the drop-down's entry.
+  EXPECT_NE(rig.content().find(std::string(programText(ProgramText::AllGroups)) + "</font></td>"),
+            std::string::npos);
 
   // No group on display: the list as activation makes it.
   rig.open(rig.link("?id=404"));
