@@ -232,7 +232,7 @@ class RowWriter {
     texts.rawTranslation = prayer.translation;
     texts.isHit = shape_.hitId != 0 && !shape_.shorten && prayer.id == shape_.hitId;
     if (shape_.shorten) {
-      texts.flattened = replaceAllIgnoringCase(prayer.text, "<br>", " ");
+      texts.flattened = flattenedText(prayer.text);
       // A result shows where it matches.
       const std::optional<TextSpan> match = shape_.search && request_.firstMatch
                                                 ? request_.firstMatch(texts.flattened)

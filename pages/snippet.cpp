@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "pages/html_fragment.h"
 #include "pages/html_text.h"
 #include "pages/html_tree.h"
 #include "pages/markup_allow_list.h"
@@ -14,6 +15,7 @@ namespace zelvaran {
 namespace {
 
 constexpr std::size_t kSnippetLength = 140;
+constexpr std::string_view kLineBreak = "<br>";
 // How far from the ideal cut a space may be to cut there instead.
 constexpr std::size_t kNearSpace = 20;
 
@@ -158,6 +160,28 @@ class CutPlaces {
   std::vector<TextSpan> markup_;  // in the order of the text
 };
 
+// Where the line breaks written "<br>" stand: br elements of the parse
+// whose whole start tag is those four letters.
+class LineBreaks {
+ public:
+  explicit LineBreaks(std::string_view source) : source_(source) {}
+
+  WalkStep enter(const GumboNode& element) {
+    const std::string_view tag = viewOf(element.v.element.original_tag);
+    if (isHtmlElement(element, GUMBO_TAG_BR) && equalsIgnoringAsciiCase(tag, kLineBreak)) {
+      at.push_back(static_cast<std::size_t>(tag.data() - source_.data()));
+    }
+    return WalkStep::Into;
+  }
+  bool leave(const GumboNode&) { return true; }
+  bool text(const GumboNode&) { return true; }
+
+  std::vector<std::size_t> at;
+
+ private:
+  std::string_view source_;
+};
+
 // How many bytes of a prayer text, line breaks already turned into spaces,
 // its snippet keeps (see snippetOf).
 std::size_t snippetLength(std::string_view text, const CutPlaces& cuts) {
@@ -187,9 +211,26 @@ std::optional<std::size_t> nearestSpace(const std::vector<std::size_t>& spaces, 
 
 }  // namespace
 
-std::string snippetOf(std::string_view text) {
-  return snippetOfFlattened(replaceAllIgnoringCase(text, "<br>", " "));
+std::string flattenedText(std::string_view text) {
+  if (isPlainBalancedText(text)) return replaceAllIgnoringCase(text, kLineBreak, " ");
+  // Line breaks as the parse has them, in the order of the text.
+  const HtmlTree tree = HtmlTree::ofFragment(text, GUMBO_TAG_TD);
+  LineBreaks breaks(tree.source());
+  walkHtmlTree(tree.root(), breaks);
+  std::sort(breaks.at.begin(), breaks.at.end());
+  std::string flat;
+  flat.reserve(text.size());
+  std::size_t from = 0;
+  for (const std::size_t at : breaks.at) {
+    flat.append(text.substr(from, at - from));
+    flat += ' ';
+    from = at + kLineBreak.size();
+  }
+  flat.append(text.substr(from));
+  return flat;
 }
+
+std::string snippetOf(std::string_view text) { return snippetOfFlattened(flattenedText(text)); }
 
 std::string snippetOfFlattened(std::string_view full) {
   const std::size_t keep = snippetLength(full, CutPlaces(full));

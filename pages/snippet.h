@@ -12,8 +12,13 @@ struct TextSpan {
   std::size_t end = 0;
 };
 
-// The snippet of a prayer text, lengths counted in characters: "<br>" in any
-// case becomes a space, then
+// A prayer text on one line: each line break written "<br>" (in any case)
+// becomes a space. Only a line break the page's parse reads as one: the same
+// letters inside a tag, an attribute or raw text stay as they are.
+std::string flattenedText(std::string_view text);
+
+// The snippet of a prayer text, lengths counted in characters: it is
+// flattened (see flattenedText), then
 // - a text of 140 characters or fewer is kept whole;
 // - a longer text is cut at the last space within its first 141 characters
 //   (a space right after character 140 keeps all 140), and the spaces before
@@ -24,7 +29,7 @@ struct TextSpan {
 // letter and its marks.
 std::string snippetOf(std::string_view text);
 
-// The same for a text whose "<br>"s are already spaces.
+// The same for a text already flattened.
 std::string snippetOfFlattened(std::string_view flattened);
 
 // The snippet of a flattened text that shows a match at bytes `match`: the

@@ -228,6 +228,20 @@ TEST(Snippet, ShowsAMatchPastTheHeadInAWindowAroundIt) {
   for (const auto& c : cases) EXPECT_EQ(around(c.text, c.match), c.snippet) << c.match;
 }
 
+TEST(Snippet, OnlyLineBreaksThePageReadsAsSuchBecomeSpaces) {
+  const struct {
+    const char* text;
+    const char* flat;
+  } cases[] = {
+      {"a<br>b<BR>c<Br>", "a b c "},
+      {"<b title=\"x<br>y\">z</b><br>", "<b title=\"x<br>y\">z</b> "},
+      {"<textarea><br></textarea><!-- <br> --><br>", "<textarea><br></textarea><!-- <br> --> "},
+      {"<br/><br >x", "<br/><br >x"},
+      {"<a<br> href=\"?id=1\">a</a>", "<a<br> href=\"?id=1\">a</a>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(flattenedText(c.text), c.flat) << c.text;
+}
+
 // Cuts fall where the page's parse puts text: a ">" inside an attribute
 // value, raw text, a drawing or a token the parser drops never give a cut
 // that would start the snippet with markup the prayer never shows (here, a
@@ -254,6 +268,10 @@ TEST(Snippet, CutsOnlyWhereThePageShowsText) {
     EXPECT_EQ(findElement(shown.root(), GUMBO_TAG_A, "href", "http://example.org/"), nullptr)
         << snippet;
   }
+  // The letters of a line break inside a tag's name make no line break, so
+  // flattening never turns an element the page does not keep into a link.
+  const std::string named = "<a<br> href=\"http://example.org/\">link</a>";
+  EXPECT_EQ(snippetOf(named), named);
   // The head alone: the spaces of an attribute are no cuts.
   const std::string head = inAttribute + std::string(150, 'y');
   EXPECT_EQ(snippetOf(head), head.substr(0, 140) + "...");
